@@ -1,0 +1,27 @@
+#include "core/adventure.h"
+
+#include <algorithm>
+
+#include "core/board.h"
+#include "core/game.h"
+
+AdventureConfig KvAdventure::config_ref(const Json&) {
+    return Json::object();
+}
+
+void KvAdventure::apply_to_game(KvGame& game, const AdventureConfig& cfg) {
+    const Json& ref = KvJson::get(cfg, "ref");
+    game.set_adventure(ref.is_object() ? ref : Json::object());
+    game.ai_bonus =
+        static_cast<int>(KvJson::as_int_clamped(KvJson::get(cfg, "ai_bonus"), 0, -100, 100));
+    game.ai_slip = static_cast<int>(KvJson::as_int_clamped(KvJson::get(cfg, "ai_slip"), 0, 0, 100));
+    const Json& mods = KvJson::get(cfg, "mods");
+    game.blue_first = KvJson::get_bool(mods, "blue_first", false);
+    game.ignore_opp_lock = KvJson::get_bool(mods, "ignore_opp_lock", false);
+    game.ai_malus =
+        static_cast<int>(KvJson::as_int_clamped(KvJson::get(mods, "ai_malus"), 0, -100, 100));
+    if (game.blue_first) {
+        game.first_team = KvBoard::TEAM_BLUE;
+        game.turn = KvBoard::TEAM_BLUE;
+    }
+}

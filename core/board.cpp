@@ -1,0 +1,160 @@
+#include "core/board.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/log.h"
+
+bool KvColumns::contains(int c) const {
+    for (int i = 0; i < n; ++i)
+        if (v[static_cast<size_t>(i)] == c) return true;
+    return false;
+}
+
+void KvColumns::remove(int c) {
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        if (v[static_cast<size_t>(i)] != c) v[static_cast<size_t>(k++)] = v[static_cast<size_t>(i)];
+    n = k;
+}
+
+std::vector<int> KvColumns::to_vector() const {
+    return std::vector<int>(begin(), end());
+}
+
+KvBoard::KvBoard(int width, int height) {
+    width = std::clamp(width, 1, MAX_W);
+    height = std::clamp(height, 1, MAX_H);
+    if (width * height > MAX_CELLS) height = MAX_CELLS / width;
+    w = width;
+    h = height;
+    if (w != W || h != H) last_col = w - 3;
+}
+
+KvBoard KvBoard::make_mini(int cols, int rows) {
+    cols = std::clamp(cols, 1, MAX_W - 2);
+    KvBoard b(cols + 2, rows);
+    b.first_col = 1;
+    b.last_col = b.w - 2;
+    return b;
+}
+
+void KvBoard::shift(int x, bool up) {
+    uint8_t* col = cells.data() + x * h;
+    if (up)
+        std::rotate(col, col + 1, col + h);
+    else
+        std::rotate(col, col + h - 1, col + h);
+}
+
+int KvBoard::mice_in_col(int x, int team) const {
+    const uint8_t want = static_cast<uint8_t>(cell_of(team));
+    const uint8_t* col = cells.data() + x * h;
+    return static_cast<int>(std::count(col, col + h, want));
+}
+
+int KvBoard::cheese_in_col(int x) const {
+    const uint8_t* col = cells.data() + x * h;
+    return static_cast<int>(std::count(col, col + h, CHEESE));
+}
+
+int KvBoard::count(int team) const {
+    const uint8_t want = static_cast<uint8_t>(cell_of(team));
+    return static_cast<int>(std::count(cells.begin(), cells.begin() + size(), want));
+}
+
+std::vector<KvCell> KvBoard::mice(int team) const {
+    std::vector<KvCell> out;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            int v = at(x, y);
+            if (v >= BLUE && (team < 0 || team_of(v) == team)) out.push_back({x, y});
+        }
+    return out;
+}
+
+KvColumns KvBoard::columns_with(int team) const {
+    KvColumns out;
+    int lo = std::max(first_col, 0), hi = std::min(last_col, w - 1);
+    for (int x = lo; x <= hi; ++x)
+        if (mice_in_col(x, team) > 0) out.push(x);
+    return out;
+}
+
+std::string KvBoard::to_ascii() const {
+    static const char* chars = ".#br";
+    std::string out;
+    out.reserve(static_cast<size_t>((w + 1) * h));
+    for (int y = 0; y < h; ++y) {
+        if (y > 0) out.push_back('\n');
+        for (int x = 0; x < w; ++x) {
+            int v = at(x, y);
+            out.push_back(v < 4 ? chars[v] : '?');
+        }
+    }
+    return out;
+}
+
+KvBoard KvBoard::from_ascii(const std::string& text) {
+    KvBoard b;
+    from_ascii(text, b);
+    return b;
+}
+
+namespace {
+std::string trim(const std::string& s) {
+    const char* ws = " \t\r\n\v\f";
+    size_t a = s.find_first_not_of(ws);
+    if (a == std::string::npos) return std::string();
+    size_t b = s.find_last_not_of(ws);
+    return s.substr(a, b - a + 1);
+}
+} // namespace
+
+KvBoard& KvBoard::from_ascii(const std::string& text, KvBoard& into) {
+    int row = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = trim(text.substr(pos, nl - pos));
+        pos = nl + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (row >= into.h) {
+            KvLog::errorf("KvBoard.from_ascii: more than %d rows", into.h);
+            break;
+        }
+        int len = static_cast<int>(line.size());
+        if (len != into.w)
+            KvLog::errorf("KvBoard.from_ascii: row %d has %d characters, expected %d", row, len,
+                          into.w);
+        int n = std::min(into.w, len);
+        for (int x = 0; x < n; ++x) {
+            const char c = line[static_cast<size_t>(x)];
+            const char* found = std::strchr(".#br", c);
+            if (c == '\0' || found == nullptr) {
+                KvLog::errorf("KvBoard.from_ascii: unknown cell '%c'", c);
+                into.put(x, row, EMPTY);
+            } else {
+                into.put(x, row, static_cast<int>(found - ".#br"));
+            }
+        }
+        ++row;
+    }
+    if (row != into.h) KvLog::errorf("KvBoard.from_ascii: %d rows, expected %d", row, into.h);
+    return into;
+}
+
+bool KvBoard::operator==(const KvBoard& o) const {
+    return w == o.w && h == o.h && first_col == o.first_col && last_col == o.last_col &&
+           std::equal(cells.begin(), cells.begin() + size(), o.cells.begin());
+}
+
+uint64_t KvBoard::hash() const {
+    uint64_t x = 1469598103934665603ull;
+    for (int i = 0; i < size(); ++i) {
+        x ^= cells[static_cast<size_t>(i)];
+        x *= 1099511628211ull;
+    }
+    return x;
+}

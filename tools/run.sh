@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the game and runs it. Arguments go to the program.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash tools/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+if [ -x build/default/app/korvane ]; then
+    exec build/default/app/korvane "$@"
+fi
+# Until the screens exist the main job is the match tool.
+exec build/default/tools/korvane-cli play "$@"
