@@ -22,6 +22,11 @@ function(kv_test name dir)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE
         KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # One label per test: the folder, with "-tsan" when it also runs under ThreadSanitizer.
+    set(_labels ${dir})
+    if("tsan" IN_LIST KV_LABELS)
+        set(_labels ${dir}-tsan)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${dir};${KV_LABELS}" ENVIRONMENT "KORVANE_DATA=${CMAKE_SOURCE_DIR}")
+        PROPERTIES LABELS "${_labels}" ENVIRONMENT "KORVANE_DATA=${CMAKE_SOURCE_DIR}")
 endfunction()
