@@ -1,0 +1,53 @@
+#include "core/data_path.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace {
+KvData::Reader& installed() {
+    static KvData::Reader reader;
+    return reader;
+}
+} // namespace
+
+std::string KvData::root() {
+    const char* env = std::getenv("KORVANE_DATA");
+    if (env == nullptr || *env == '\0') return ".";
+    return env;
+}
+
+std::string KvData::path(const std::string& rel) {
+    if (!rel.empty() && rel[0] == '/') return rel;
+    std::string base = root();
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + rel;
+}
+
+std::string KvData::read_file(const std::string& file, bool& ok) {
+    ok = false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::string();
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) return std::string();
+    ok = true;
+    return buf.str();
+}
+
+std::string KvData::read_text(const std::string& rel, bool& ok) {
+    const Reader& reader = installed();
+    if (reader) {
+        std::string text;
+        if (reader(rel, text)) {
+            ok = true;
+            return text;
+        }
+    }
+    return read_file(path(rel), ok);
+}
+
+KvData::Reader KvData::set_reader(Reader reader) {
+    return std::exchange(installed(), std::move(reader));
+}
