@@ -1,6 +1,8 @@
 #include "core/data_path.h"
 
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -27,13 +29,19 @@ std::string KvData::path(const std::string& rel) {
 
 std::string KvData::read_file(const std::string& file, bool& ok) {
     ok = false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::string();
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return std::string();
-    ok = true;
-    return buf.str();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::string();
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::string();
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        if (in.bad() || buf.bad()) return std::string();
+        ok = true;
+        return buf.str();
+    } catch (const std::exception&) {
+        return std::string();
+    }
 }
 
 std::string KvData::read_text(const std::string& rel, bool& ok) {

@@ -50,7 +50,7 @@ std::string KvTutorial::step_name() const {
 
 namespace {
 TextPair direction(bool up) {
-    return text_pair(up ? "HAUT" : "BAS");
+    return up ? text_pair("HAUT") : text_pair("BAS");
 }
 } // namespace
 

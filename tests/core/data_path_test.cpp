@@ -73,6 +73,9 @@ TEST(DataPath, ReaderIsAskedFirstAndTheDiskOtherwise) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(KvData::read_text("data/c.json", ok), "");
     EXPECT_FALSE(ok);
+    // A folder is no file.
+    EXPECT_EQ(KvData::read_text("data", ok), "");
+    EXPECT_FALSE(ok);
 
     KvData::set_reader(old);
     EXPECT_EQ(KvData::read_text("data/a.json", ok), "disk a");
