@@ -24,7 +24,7 @@
 namespace {
 constexpr int64_t DEFAULT_SEED = 20261231;
 constexpr int DEFAULT_PER = 20;
-constexpr int64_t MAX_DRAWS = 20000000;
+constexpr int64_t MAX_DRAWS = 2000000;
 
 struct Found {
     KvBoard board;
