@@ -200,12 +200,15 @@ int64_t KvAi::evaluate(const KvGame& game, int team) {
     const KvBoard& b = game.board;
     int64_t sum = 0;
     int64_t n = 0;
-    for (int x = 0; x < b.w; ++x)
-        for (int y = 0; y < b.h; ++y)
-            if (KvBoard::is_mouse(b.at(x, y))) {
-                sum += x;
-                ++n;
-            }
+    // Cells are stored column by column, and a mouse is a cell code of 2 or 3.
+    static_assert(KvBoard::BLUE == 2 && KvBoard::RED == 3);
+    for (int x = 0; x < b.w; ++x) {
+        const uint8_t* col = b.cells.data() + x * b.h;
+        int in_col = 0;
+        for (int y = 0; y < b.h; ++y) in_col += col[y] >> 1;
+        sum += int64_t{x} * in_col;
+        n += in_col;
+    }
     const int64_t d =
         2 * sum - n * (b.w - 1) + 2 * ESCAPE_BONUS * (int64_t{game.escaped[0]} - game.escaped[1]);
     return team == KvBoard::TEAM_BLUE ? d : -d;

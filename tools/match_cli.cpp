@@ -3,19 +3,28 @@
 //   korvane-cli play [--seed N]        generate a match, play it to the end with
 //                                      seeded random legal moves, print the record
 //   korvane-cli replay FILE            replay a GameRecord file, print the final board
+//   korvane-cli ai [--seed N] [--blue D] [--red D] [--slip N] [--bonus N] [--malus N]
+//                                      computer against computer at difficulties D
+//                                      (easy, medium, hard), printing each move, then
+//                                      the record and whether it replays to the same end
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "core/ai.h"
 #include "core/game.h"
 #include "core/prng.h"
 
 namespace {
 int usage() {
-    std::fprintf(stderr, "usage: korvane-cli play [--seed N] | korvane-cli replay FILE\n");
+    std::fprintf(stderr, "usage: korvane-cli play [--seed N] | korvane-cli replay FILE\n"
+                         "       korvane-cli ai [--seed N] [--blue D] [--red D] [--slip N]"
+                         " [--bonus N] [--malus N]\n");
     return 2;
 }
 
@@ -73,6 +82,62 @@ int play(int64_t seed) {
     return 0;
 }
 
+struct AiOptions {
+    int64_t seed = 1;
+    std::string blue = "hard";
+    std::string red = "hard";
+    int64_t slip = 0;
+    int64_t bonus = 0;
+    int64_t malus = 0;
+};
+
+int ai_match(const AiOptions& o) {
+    KvGame g = KvGame::new_game(o.seed, "hard");
+    g.ai_slip = static_cast<int>(o.slip);
+    g.ai_bonus = static_cast<int>(o.bonus);
+    g.ai_malus = static_cast<int>(o.malus);
+    std::printf("seed %lld, blue %s, red %s, slip %d, bonus %d, malus %d\n",
+                static_cast<long long>(o.seed), o.blue.c_str(), o.red.c_str(), g.ai_slip,
+                g.ai_bonus, g.ai_malus);
+    print_board(g);
+    int guard = 0;
+    while (!g.over && guard++ < 2000) {
+        const int n = g.moves_played();
+        const char* side = g.turn == 0 ? "blue" : "red";
+        std::optional<HistoryEntry> m = KvAi::choose(g.copy(), g.turn == 0 ? o.blue : o.red);
+        if (!m) {
+            std::printf("%3d %s passes\n", n, side);
+            g.pass_turn();
+            continue;
+        }
+        const bool slip = KvAi::slips(g.seed_, g.ai_slip, n);
+        const long long searched = static_cast<long long>(KvAi::nodes.load());
+        MoveResult r = g.apply(m->col, m->up);
+        if (!r.ok) {
+            std::fprintf(stderr, "korvane-cli: the computer chose an illegal move\n");
+            return 1;
+        }
+        std::printf("%3d %s shifts %d %s%s, %lld positions, escaped %d/%d\n", n, side, m->col,
+                    m->up ? "up" : "down", slip ? " (random)" : "", searched, r.escaped_now[0],
+                    r.escaped_now[1]);
+    }
+    print_board(g);
+    std::printf("winner %s\n", winner_name(g.winner));
+    const GameRecord rec = g.to_dict();
+    std::printf("%s\n", KvJson::dump(rec).c_str());
+    const KvGame r = KvGame::from_dict(rec);
+    const bool same = r.board == g.board && r.escaped == g.escaped && r.over == g.over &&
+                      r.winner == g.winner && r.history == g.history;
+    std::printf("replay %s\n", same ? "matches" : "DIFFERS");
+    return same ? 0 : 1;
+}
+
+bool is_difficulty(const std::string& d) {
+    for (const char* name : KvGame::DIFFICULTIES)
+        if (d == name) return true;
+    return false;
+}
+
 int replay(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -114,5 +179,38 @@ int main(int argc, char** argv) {
         return play(seed);
     }
     if (cmd == "replay" && argc == 3) return replay(argv[2]);
+    if (cmd == "ai") {
+        AiOptions o;
+        for (int i = 2; i < argc; ++i) {
+            std::string a = argv[i];
+            if (i + 1 >= argc) return usage();
+            const char* v = argv[++i];
+            int64_t* num = a == "--seed"    ? &o.seed
+                           : a == "--slip"  ? &o.slip
+                           : a == "--bonus" ? &o.bonus
+                           : a == "--malus" ? &o.malus
+                                            : nullptr;
+            if (num) {
+                if (!parse_int(v, *num)) {
+                    std::fprintf(stderr, "korvane-cli: %s takes a whole number\n", a.c_str());
+                    return 2;
+                }
+            } else if (a == "--blue" || a == "--red") {
+                if (!is_difficulty(v)) {
+                    std::fprintf(stderr, "korvane-cli: %s takes easy, medium or hard\n", a.c_str());
+                    return 2;
+                }
+                (a == "--blue" ? o.blue : o.red) = v;
+            } else {
+                return usage();
+            }
+        }
+        if (o.bonus < -20 || o.bonus > 8 || o.malus < 0 || o.malus > 100) {
+            std::fprintf(stderr, "korvane-cli: --bonus takes -20..8, --malus 0..100\n");
+            return 2;
+        }
+        o.slip = std::clamp<int64_t>(o.slip, 0, 100);
+        return ai_match(o);
+    }
     return usage();
 }
