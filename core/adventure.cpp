@@ -1,6 +1,7 @@
 #include "core/adventure.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/board.h"
 #include "core/game.h"
@@ -24,4 +25,15 @@ void KvAdventure::apply_to_game(KvGame& game, const AdventureConfig& cfg) {
         game.first_team = KvBoard::TEAM_BLUE;
         game.turn = KvBoard::TEAM_BLUE;
     }
+}
+
+std::string KvAdventure::worn_mark(const std::vector<std::string>& owned) {
+    // The trophy marks in table order; a later mark wins over an earlier one.
+    static constexpr std::array<const char*, 8> MARK_ORDER{
+        "casque-cybertruc", "visiere-grogue", "reacteurs-roadstair", "casque-orbite",
+        "oeil-orbe",        "yeux-trombi",    "veste-cuir",          "pull-gris"};
+    for (size_t i = MARK_ORDER.size(); i-- > 0;)
+        if (std::find(owned.begin(), owned.end(), MARK_ORDER[i]) != owned.end())
+            return MARK_ORDER[i];
+    return "";
 }

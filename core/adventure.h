@@ -5,6 +5,9 @@
 // a configuration's settings into a match.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/json.h"
 
 class KvGame;
@@ -16,4 +19,6 @@ class KvAdventure {
   public:
     static AdventureConfig config_ref(const Json& ref);
     static void apply_to_game(KvGame& game, const AdventureConfig& cfg);
+    // The boss mark the blue team wears: the last mark, in table order, that is owned.
+    static std::string worn_mark(const std::vector<std::string>& owned);
 };
