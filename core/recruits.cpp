@@ -1,13 +1,11 @@
 #include "core/recruits.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
+#include "core/data_path.h"
 #include "core/log.h"
 
 namespace {
@@ -18,7 +16,6 @@ struct State {
     std::string rig_path;
     std::optional<std::vector<RecruitRecord>> recruits;
     std::optional<Json> rig;
-    std::string picture_dir;
     std::map<std::string, RecruitHead, std::less<>> heads;
 };
 
@@ -28,18 +25,18 @@ State& state() {
 }
 
 // The parsed file, or nothing when it is missing or does not parse (with why in *fault).
-std::optional<Json> read_json(const std::string& path, const char** fault = nullptr) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (fault) *fault = "cannot read ";
+// An empty path names the packaged file rel.
+std::optional<Json> read_json(const std::string& path, const char* rel, const char** fault) {
+    bool read = false;
+    std::string text = path.empty() ? KvData::read_text(rel, read) : KvData::read_file(path, read);
+    if (!read) {
+        *fault = "cannot read ";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     bool ok = false;
-    Json v = KvJson::parse(text.str(), &ok);
+    Json v = KvJson::parse(text, &ok);
     if (!ok) {
-        if (fault) *fault = "cannot parse ";
+        *fault = "cannot parse ";
         return std::nullopt;
     }
     return v;
@@ -81,16 +78,6 @@ const std::string& RecruitRecord::_text(const char* key) const {
     return v.is_string() ? v.get_ref<const std::string&>() : none;
 }
 
-std::string KvRecruits::_packaged(const char* relative) {
-    const char* root = std::getenv("KORVANE_DATA");
-    if (root && *root) {
-        std::filesystem::path p = std::filesystem::path(root) / relative;
-        std::error_code ec;
-        if (std::filesystem::exists(p, ec)) return p.string();
-    }
-    return relative;
-}
-
 void KvRecruits::load_from(const std::string& recruits_path, const std::string& rig_path) {
     reset();
     state().recruits_path = recruits_path;
@@ -104,11 +91,12 @@ void KvRecruits::reset() {
 const std::vector<RecruitRecord>& KvRecruits::all() {
     State& s = state();
     if (!s.recruits) {
-        std::string path = s.recruits_path.empty() ? _packaged(PATH) : s.recruits_path;
         std::vector<RecruitRecord> list;
         const char* fault = "";
-        std::optional<Json> root = read_json(path, &fault);
-        if (!root) KvLog::error(std::string("KvRecruits: ") + fault + path);
+        std::optional<Json> root = read_json(s.recruits_path, PATH, &fault);
+        if (!root)
+            KvLog::error(std::string("KvRecruits: ") + fault +
+                         (s.recruits_path.empty() ? std::string(PATH) : s.recruits_path));
         static const Json none;
         const Json& entries = root ? KvJson::get(*root, "recrues") : none;
         if (entries.is_array()) {
@@ -133,9 +121,8 @@ const RecruitRecord& KvRecruits::by_id(std::string_view id) {
 const Json& KvRecruits::rig() {
     State& s = state();
     if (!s.rig) {
-        std::string path = s.rig_path.empty() ? _packaged(RIG_PATH) : s.rig_path;
-        s.picture_dir = std::filesystem::path(path).parent_path().string();
-        std::optional<Json> root = read_json(path);
+        const char* fault = "";
+        std::optional<Json> root = read_json(s.rig_path, RIG_PATH, &fault);
         static const Json none;
         const Json& rig = root ? KvJson::get(*root, "marionnette") : none;
         s.rig = rig.is_object() ? rig : Json::object();
@@ -145,8 +132,9 @@ const Json& KvRecruits::rig() {
 
 bool KvRecruits::_picture_exists(const std::string& name) {
     if (name.empty()) return false;
-    rig();
-    std::filesystem::path dir(state().picture_dir);
+    const std::string& rig_path = state().rig_path;
+    std::filesystem::path dir = rig_path.empty() ? std::filesystem::path(KvData::path(PICTURE_DIR))
+                                                 : std::filesystem::path(rig_path).parent_path();
     if (is_file(dir / name)) return true;
     // The rig names pictures by texture: a trailing ".png" is dropped and a vector
     // picture of the same name serves as well as the bitmap.

@@ -68,6 +68,7 @@ class KvRecruits {
     static void reset();
 
   private:
-    static std::string _packaged(const char* relative);
+    // The folder of IMAGE, where the rig's pictures are.
+    static constexpr const char* PICTURE_DIR = "assets/warehouse";
     static bool _picture_exists(const std::string& name);
 };

@@ -1,13 +1,10 @@
 #include "core/skins.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "core/cosmetics.h"
+#include "core/data_path.h"
 #include "core/log.h"
 
 namespace {
@@ -76,27 +73,15 @@ const std::string& SkinRecord::_text(const char* key) const {
     return v.is_string() ? v.get_ref<const std::string&>() : none;
 }
 
-std::string KvSkins::_packaged(const char* relative) {
-    const char* root = std::getenv("KORVANE_DATA");
-    if (root && *root) {
-        std::filesystem::path p = std::filesystem::path(root) / relative;
-        std::error_code ec;
-        if (std::filesystem::exists(p, ec)) return p.string();
-    }
-    return relative;
-}
-
-std::vector<SkinRecord> KvSkins::_read(const std::string& path) {
+std::vector<SkinRecord> KvSkins::_parse(const std::string& text, bool read,
+                                        const std::string& path) {
     std::vector<SkinRecord> out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!read) {
         KvLog::error("KvSkins: cannot read " + path);
         return out;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     bool ok = false;
-    Json root = KvJson::parse(text.str(), &ok);
+    Json root = KvJson::parse(text, &ok);
     if (!ok) {
         KvLog::error("KvSkins: cannot parse " + path);
         return out;
@@ -111,7 +96,9 @@ std::vector<SkinRecord> KvSkins::_read(const std::string& path) {
 }
 
 void KvSkins::load_from(const std::string& path) {
-    cache() = _read(path);
+    bool ok = false;
+    std::string text = KvData::read_file(path, ok);
+    cache() = _parse(text, ok, path);
 }
 
 void KvSkins::reset() {
@@ -120,7 +107,11 @@ void KvSkins::reset() {
 
 const std::vector<SkinRecord>& KvSkins::all() {
     auto& c = cache();
-    if (!c) c = _read(_packaged(PATH));
+    if (!c) {
+        bool ok = false;
+        std::string text = KvData::read_text(PATH, ok);
+        c = _parse(text, ok, PATH);
+    }
     return *c;
 }
 

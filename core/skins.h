@@ -124,6 +124,7 @@ class KvSkins {
     static void reset();
 
   private:
-    static std::vector<SkinRecord> _read(const std::string& path);
-    static std::string _packaged(const char* relative);
+    // read is false when the file could not be read; path only names it in the log.
+    static std::vector<SkinRecord> _parse(const std::string& text, bool read,
+                                          const std::string& path);
 };
