@@ -1,0 +1,485 @@
+// The typed accessors: defaults, wrong-type fallbacks and the rules of each setter.
+
+#include <climits>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "save_fixture.h"
+
+namespace {
+
+Json list(const std::vector<std::string>& v) {
+    return Json(v);
+}
+
+const Json NO_COSMETICS{{"casque", "casque-blanc"}, {"tenue", ""}, {"accessoire", ""}};
+
+struct Reader {
+    const char* label;
+    std::function<Json()> read;
+    Json def;
+    friend void PrintTo(const Reader& r, std::ostream* os) { *os << r.label; }
+};
+
+const std::vector<Reader>& readers() {
+    static const std::vector<Reader> all = {
+        {"flag_sound", [] { return Json(Save::flag("sound")); }, true},
+        {"flag_sound_false_default", [] { return Json(Save::flag("sound", false)); }, true},
+        {"flag_haptics", [] { return Json(Save::flag("haptics")); }, true},
+        {"flag_fast", [] { return Json(Save::flag("fast")); }, false},
+        {"flag_fast_true_default", [] { return Json(Save::flag("fast", true)); }, false},
+        {"flag_quick_mute", [] { return Json(Save::flag("quick_mute", false)); }, false},
+        {"flag_radio_default_true", [] { return Json(Save::flag("radio")); }, true},
+        {"flag_modes_intro", [] { return Json(Save::flag(Save::MODES_INTRO, false)); }, false},
+        {"text_lang", [] { return Json(Save::text("lang")); }, ""},
+        {"text_with_default", [] { return Json(Save::text("coiffure", "court")); }, "court"},
+        {"lang", [] { return Json(Save::lang()); }, ""},
+        {"hall_mode", [] { return Json(Save::hall_mode()); }, ""},
+        {"ads_consent", [] { return Json(Save::ads_consent()); }, ""},
+        {"run_line", [] { return Json(Save::run_line()); }, "brasko"},
+        {"hall_line", [] { return Json(Save::hall_line()); }, "brasko"},
+        {"lines_beaten", [] { return list(Save::lines_beaten()); }, Json::array()},
+        {"run", [] { return Save::run(); }, Json::object()},
+        {"run_stats", [] { return Save::run_stats(); },
+         Json{{"best", 0}, {"won", 0}, {"played", 0}}},
+        {"progress_best", [] { return Json(Save::progress_best("brasko")); }, 0},
+        {"progress_sent", [] { return Json(Save::progress_sent("brasko")); }, 0},
+        {"chests_pending", [] { return list(Save::chests_pending()); }, Json::array()},
+        {"coins", [] { return Json(Save::coins()); }, 0},
+        {"unlocked_skins", [] { return list(Save::unlocked_skins()); }, Json::array()},
+        {"cosmetics_blue", [] { return Save::cosmetics(0); }, NO_COSMETICS},
+        {"cosmetics_red", [] { return Save::cosmetics(1); }, NO_COSMETICS},
+        {"cosmetics_no_team", [] { return Save::cosmetics(7); }, NO_COSMETICS},
+        {"puzzles_solved", [] { return list(Save::puzzles_solved()); }, Json::array()},
+        {"discovered", [] { return list(Save::discovered("items")); }, Json::array()},
+        {"stats", [] { return Save::stats("easy"); }, Json{{"w", 0}, {"l", 0}, {"d", 0}}},
+        {"games_played", [] { return Json(Save::games_played()); }, 0},
+        {"ranked", [] { return Save::ranked(); },
+         Json{{"pts", 1000}, {"w", 0}, {"l", 0}, {"d", 0}}},
+        {"ad_chest_day", [] { return Json(Save::ad_chest_day()); }, -1},
+        {"account_session", [] { return Json(Save::account_session()); }, ""},
+        {"account_id", [] { return Json(Save::account_id()); }, 0},
+        {"account_name", [] { return Json(Save::account_name()); }, ""},
+        {"account_rank", [] { return Json(Save::account_rank()); }, 1000},
+        {"name_chosen", [] { return Json(Save::name_chosen()); }, false},
+        {"online_token", [] { return Json(Save::online_token()); }, ""},
+        {"tester", [] { return Json(Save::tester()); }, false},
+        {"adventure_progress", [] { return Save::adventure_progress(); }, Json::object()},
+    };
+    return all;
+}
+
+// Every key of the document holding a value of the wrong type.
+Json wrong_types() {
+    return settled_doc({{"settings", "loud"},
+                        {"run", "x"},
+                        {"chests", {{"bois", 1}}},
+                        {"coins", "many"},
+                        {"daily_ranked", 3},
+                        {"skins", "uni"},
+                        {"cosmetics", Json::array()},
+                        {"puzzles_solved", Json::object()},
+                        {"stats", Json::array()},
+                        {"ranked", "x"},
+                        {"account_session", 5},
+                        {"account_id", "7"},
+                        {"account_name", Json::array()},
+                        {"account_rank", "high"},
+                        {"online_token", 5},
+                        {"tester", "yes"},
+                        {"tester_coins_given", 1},
+                        {"progress_best", Json::array()},
+                        {"progress_sent", "x"},
+                        {"run_stats", 5},
+                        {"lines_won", Json::object()},
+                        {"hardcore_open", "true"},
+                        {"discovered", Json::array()},
+                        {"ad_chest_day", "x"},
+                        {"adventure", Json::array()}});
+}
+
+// The right containers holding values of the wrong type.
+Json wrong_members() {
+    return settled_doc({{"settings",
+                         {{"sound", "no"},
+                          {"haptics", 0},
+                          {"fast", 1},
+                          {"quick_mute", "y"},
+                          {"radio", nullptr},
+                          {"modes_intro", "t"},
+                          {"lang", 5},
+                          {"coiffure", Json::array()},
+                          {"hall_mode", Json::array()},
+                          {"run_line", 7},
+                          {"hall_line", Json::object()},
+                          {"ads_consent", true},
+                          {"name_chosen", "1"}}},
+                        {"run", Json::object()},
+                        {"chests", Json::array({1, nullptr})},
+                        {"coins", -30},
+                        {"skins", Json::array({5, Json::object()})},
+                        {"cosmetics", {{"0", "x"}, {"1", {{"casque", 5}, {"tenue", nullptr}}}}},
+                        {"puzzles_solved", Json::array({1})},
+                        {"stats", {{"easy", "x"}, {"medium", {{"w", "2"}}}}},
+                        {"ranked", {{"pts", "9"}, {"w", Json::array()}}},
+                        {"discovered", {{"items", "x"}}},
+                        {"progress_best", {{"brasko", "3"}}},
+                        {"progress_sent", {{"brasko", Json::array()}}},
+                        {"run_stats", {{"best", "2"}, {"won", nullptr}}},
+                        {"account_id", -5},
+                        {"account_name", ""},
+                        {"account_rank", nullptr},
+                        {"online_token", "0123456789abcdef0123456789abcde"},
+                        {"lines_won", Json::array({1, nullptr})},
+                        {"ad_chest_day", nullptr},
+                        {"adventure", 3}});
+}
+
+struct DocCase {
+    const char* label;
+    std::function<Json()> doc;
+    friend void PrintTo(const DocCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveDefaults : public SaveFolder,
+                     public ::testing::WithParamInterface<std::tuple<DocCase, Reader>> {};
+
+TEST_P(SaveDefaults, ReadAsTheDefault) {
+    const auto& [doc, reader] = GetParam();
+    plant_doc(Save::PATH, doc.doc());
+    EXPECT_EQ(S(reader.read()), S(reader.def)) << reader.label << " on " << doc.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SaveDefaults,
+    ::testing::Combine(::testing::Values(DocCase{"missing", [] { return settled_doc(); }},
+                                         DocCase{"wrong_types", wrong_types},
+                                         DocCase{"wrong_members", wrong_members}),
+                       ::testing::ValuesIn(readers())),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
+    });
+
+// Setters -------------------------------------------------------------------
+
+class SaveSetters : public SaveFolder {
+  protected:
+    std::shared_ptr<CountingFiles> counter = std::make_shared<CountingFiles>();
+
+    void start(Json extra = Json::object()) {
+        plant_doc(Save::PATH, settled_doc(std::move(extra)));
+        Save::set_files(counter);
+    }
+    int writes() const { return counter->writes; }
+};
+
+TEST_F(SaveSetters, EverySetterWritesAtOnce) {
+    start();
+    Save::set_flag("fast", true);
+    EXPECT_EQ(on_disk()["settings"]["fast"], true);
+    Save::set_text("coiffure", "chignon");
+    EXPECT_EQ(on_disk()["settings"]["coiffure"], "chignon");
+    Save::set_lang("es");
+    EXPECT_EQ(on_disk()["settings"]["lang"], "es");
+    Save::set_ads_consent("oui");
+    EXPECT_EQ(on_disk()["settings"]["ads_consent"], "oui");
+    Save::set_tutorial_done(true);
+    EXPECT_EQ(on_disk()["tutorial_done"], true);
+    Save::set_ad_chest_day(20000);
+    EXPECT_EQ(on_disk()["ad_chest_day"], 20000);
+    Save::set_account_session("tok");
+    Save::set_account_name("Rosa");
+    Save::set_account_rank(1234);
+    Save::set_tester(true);
+    EXPECT_EQ(on_disk()["account_session"], "tok");
+    EXPECT_EQ(on_disk()["account_name"], "Rosa");
+    EXPECT_EQ(on_disk()["account_rank"], 1234);
+    EXPECT_EQ(on_disk()["tester"], true);
+    EXPECT_EQ(writes(), 10);
+    reload();
+    EXPECT_TRUE(Save::flag("fast"));
+    EXPECT_EQ(Save::lang(), "es");
+    EXPECT_EQ(Save::account_rank(), 1234);
+}
+
+TEST_F(SaveSetters, SettingsOfTheWrongTypeAreReplacedByTheFirstSetter) {
+    start({{"settings", Json::array({1})}});
+    EXPECT_TRUE(Save::flag("sound"));
+    Save::set_flag("sound", false);
+    EXPECT_EQ(on_disk()["settings"], (Json{{"sound", false}}));
+    EXPECT_FALSE(Save::flag("sound"));
+}
+
+TEST_F(SaveSetters, HallModeKeepsOnlyTheFiveModes) {
+    start();
+    Save::set_hall_mode("casse_tete");
+    EXPECT_EQ(Save::hall_mode(), "casse_tete");
+    Save::set_hall_mode("bowling");
+    EXPECT_EQ(Save::hall_mode(), "");
+    EXPECT_EQ(on_disk()["settings"]["hall_mode"], "");
+}
+
+TEST_F(SaveSetters, TakingChestsByKindAndByAge) {
+    start();
+    for (const char* k : {"bois", "metal", "metal"}) Save::add_chest(k);
+    EXPECT_EQ(Save::take_chest("metal"), "metal");
+    EXPECT_EQ(list(Save::chests_pending()), Json::array({"bois", "metal"}));
+    EXPECT_EQ(Save::take_chest(), "bois");
+    EXPECT_EQ(on_disk()["chests"], Json::array({"metal"}));
+    int before = writes();
+    EXPECT_EQ(Save::take_chest("or"), "");
+    EXPECT_EQ(Save::take_chest(), "metal");
+    EXPECT_EQ(Save::take_chest(), "");
+    EXPECT_EQ(writes(), before + 1) << "taking no chest writes nothing";
+}
+
+TEST_F(SaveSetters, CoinsNeverGoBelowZero) {
+    start({{"coins", 20}});
+    EXPECT_FALSE(Save::spend_coins(30));
+    EXPECT_EQ(Save::coins(), 20);
+    EXPECT_FALSE(Save::spend_coins(-5)) << "spending a negative amount would add coins";
+    EXPECT_EQ(Save::coins(), 20);
+    EXPECT_TRUE(Save::spend_coins(20));
+    EXPECT_EQ(Save::coins(), 0);
+    Save::add_coins(7);
+    Save::add_coins(-50);
+    EXPECT_EQ(Save::coins(), 0);
+    EXPECT_EQ(on_disk()["coins"], 0);
+    Save::add_coins(INT64_MAX);
+    Save::add_coins(INT64_MAX);
+    EXPECT_GT(Save::coins(), 0) << "a huge balance wrapped around";
+}
+
+TEST_F(SaveSetters, NegativeStoredCoinsReadAsZero) {
+    start({{"coins", -12}});
+    EXPECT_EQ(Save::coins(), 0);
+    EXPECT_FALSE(Save::spend_coins(1));
+}
+
+TEST_F(SaveSetters, TesterCoinsAreGrantedOnce) {
+    start({{"coins", 50}});
+    EXPECT_FALSE(Save::grant_tester_coins()) << "not a tester";
+    EXPECT_EQ(writes(), 0);
+    Save::set_tester(true);
+    EXPECT_TRUE(Save::grant_tester_coins());
+    EXPECT_EQ(Save::coins(), 1000000);
+    EXPECT_FALSE(Save::grant_tester_coins());
+    EXPECT_EQ(on_disk()["tester_coins_given"], true);
+}
+
+TEST_F(SaveSetters, RichTesterIsMarkedButNotRaised) {
+    start({{"coins", 2000000}, {"tester", true}});
+    EXPECT_FALSE(Save::grant_tester_coins());
+    EXPECT_EQ(Save::coins(), 2000000);
+    EXPECT_EQ(on_disk()["tester_coins_given"], true);
+}
+
+TEST_F(SaveSetters, ResultsCountPerDifficulty) {
+    start({{"stats", {{"easy", {{"w", 1.9}}}}}});
+    Save::record("easy", "w");
+    Save::record("hard", "l");
+    Save::record("hard", "d");
+    int before = writes();
+    Save::record("hard", "x");
+    EXPECT_EQ(writes(), before) << "an unknown outcome writes nothing";
+    EXPECT_EQ(Save::stats("easy"), (Json{{"w", 2}, {"l", 0}, {"d", 0}}));
+    EXPECT_EQ(Save::stats("hard"), (Json{{"w", 0}, {"l", 1}, {"d", 1}}));
+    EXPECT_EQ(Save::games_played(), 4);
+}
+
+struct RankedCase {
+    const char* label;
+    int64_t pts;
+    const char* outcome;
+    int64_t after;
+    friend void PrintTo(const RankedCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveRanked : public SaveFolder, public ::testing::WithParamInterface<RankedCase> {};
+
+TEST_P(SaveRanked, PointsMoveBySixteenAndStopAtZero) {
+    plant_doc(Save::PATH, settled_doc({{"ranked", {{"pts", GetParam().pts}}}}));
+    Save::record_ranked(GetParam().outcome);
+    Json r = Save::ranked();
+    EXPECT_EQ(r["pts"], GetParam().after);
+    EXPECT_EQ(r[GetParam().outcome], 1);
+    EXPECT_EQ(S(on_disk()["ranked"]), S(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, SaveRanked,
+                         ::testing::Values(RankedCase{"win", 1000, "w", 1016},
+                                           RankedCase{"loss", 1000, "l", 984},
+                                           RankedCase{"draw", 1000, "d", 1000},
+                                           RankedCase{"loss_at_ten", 10, "l", 0},
+                                           RankedCase{"loss_at_zero", 0, "l", 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveSetters, RankedWinsCountPerLocalDay) {
+    start();
+    int64_t now = 1767225600 + 12 * 3600; // midday, so no time zone crosses a day
+    Save::set_clock([&now] { return now; });
+    EXPECT_EQ(Save::record_ranked_win(), 1);
+    EXPECT_EQ(Save::record_ranked_win(), 2);
+    EXPECT_EQ(Save::record_ranked_win(), 3);
+    EXPECT_EQ(KvJson::get_text(on_disk()["daily_ranked"], "date").size(), 10u);
+    now += 86400;
+    EXPECT_EQ(Save::record_ranked_win(), 1);
+}
+
+TEST_F(SaveSetters, OnlineTokenNeedsExactlyThirtyTwoCharacters) {
+    start({{"online_token", "0123456789abcdef0123456789abcde"}});
+    EXPECT_EQ(Save::online_token(), "");
+    const std::string token = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    Save::set_online_token(token);
+    EXPECT_EQ(Save::online_token(), token);
+    Save::set_online_token(token);
+    EXPECT_EQ(writes(), 1) << "the same token is not written again";
+}
+
+TEST_F(SaveSetters, AccountIdIsNeverNegative) {
+    start();
+    Save::set_account_id(-3);
+    EXPECT_EQ(Save::account_id(), 0);
+    Save::set_account_id(42);
+    EXPECT_EQ(Save::account_id(), 42);
+}
+
+struct NameCase {
+    const char* name;
+    bool is_default;
+};
+
+TEST(SaveNames, DefaultServerNamePattern) {
+    for (const NameCase& c : std::vector<NameCase>{{"Joueur 1234", true},
+                                                   {"Joueur 0000", true},
+                                                   {"Joueur 123", false},
+                                                   {"Joueur 12345", false},
+                                                   {"joueur 1234", false},
+                                                   {"Joueur  1234", false},
+                                                   {"Joueur 12a4", false},
+                                                   {"xJoueur 1234", false},
+                                                   {"Joueur 1234 ", false},
+                                                   {"", false}})
+        EXPECT_EQ(Save::is_default_name(c.name), c.is_default) << c.name;
+}
+
+TEST_F(SaveSetters, ServerNameDoesNotReplaceAChosenName) {
+    start({{"account_name", "Rosa"}, {"settings", {{Save::NAME_CHOSEN, true}}}});
+    EXPECT_TRUE(Save::name_chosen());
+    EXPECT_FALSE(Save::take_site_name("Joueur 4821"));
+    EXPECT_EQ(Save::account_name(), "Rosa");
+}
+
+TEST_F(SaveSetters, ServerNameReplacesADefaultName) {
+    start({{"account_name", "Joueur 0042"}, {"settings", {{Save::NAME_CHOSEN, true}}}});
+    EXPECT_FALSE(Save::name_chosen()) << "a default name is never a chosen one";
+    EXPECT_TRUE(Save::take_site_name("Joueur 4821"));
+    EXPECT_EQ(on_disk()["account_name"], "Joueur 4821");
+    EXPECT_FALSE(Save::take_site_name(""));
+    EXPECT_EQ(Save::account_name(), "Joueur 4821");
+}
+
+TEST_F(SaveSetters, UnlockingSkinsAddsEachIdOnce) {
+    start({{"skins", Json::array({"uni", 3, "rayures"})}});
+    Save::unlock_skin("pompier");
+    EXPECT_EQ(on_disk()["skins"], Json::array({"uni", "rayures", "pompier"}));
+    Save::unlock_skin("pompier");
+    Save::unlock_skin("uni");
+    Save::unlock_skin("");
+    EXPECT_EQ(writes(), 1) << "an id already owned is not written";
+}
+
+TEST_F(SaveSetters, CosmeticsStartFromTheBaseItems) {
+    start({{"cosmetics", {{"1", {{"tenue", "pompier"}}}}}});
+    EXPECT_EQ(Save::cosmetics(1)["tenue"], "pompier");
+    EXPECT_EQ(Save::cosmetics(1)["casque"], "casque-blanc");
+    Save::set_cosmetic(0, "accessoire", "lunettes");
+    EXPECT_EQ(S(on_disk()["cosmetics"]["0"]),
+              S(Json{{"casque", "casque-blanc"}, {"tenue", ""}, {"accessoire", "lunettes"}}));
+    Save::set_cosmetic(0, "chapeau", "melon");
+    Save::set_cosmetic(2, "casque", "melon");
+    EXPECT_EQ(writes(), 1) << "an unknown slot or team is ignored";
+    EXPECT_EQ(Save::cosmetics(0)["accessoire"], "lunettes");
+}
+
+TEST_F(SaveSetters, PuzzlesAreSolvedOnce) {
+    start();
+    EXPECT_FALSE(Save::puzzle_solved(""));
+    EXPECT_TRUE(Save::puzzle_solved("p3"));
+    EXPECT_FALSE(Save::puzzle_solved("p3"));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(list(Save::puzzles_solved()), Json::array({"p3"}));
+}
+
+TEST_F(SaveSetters, DiscoveriesAreKeptPerKind) {
+    start({{"discovered", {{"advs", "x"}}}});
+    EXPECT_TRUE(Save::discover("items", "av-puce"));
+    EXPECT_FALSE(Save::discover("items", "av-puce"));
+    EXPECT_TRUE(Save::discover("advs", "brasko"));
+    EXPECT_EQ(list(Save::discovered("items")), Json::array({"av-puce"}));
+    EXPECT_EQ(on_disk()["discovered"]["advs"], Json::array({"brasko"}));
+    EXPECT_EQ(writes(), 2);
+}
+
+TEST_F(SaveSetters, GameInProgressNeedsASeed) {
+    start({{"current", {{"difficulty", "hard"}}}});
+    EXPECT_EQ(Save::current(), Json::object());
+    GameRecord g{{"seed", 77}, {"difficulty", "easy"}, {"history", Json::array()}};
+    Save::set_current(g);
+    EXPECT_EQ(Save::current(), g);
+    EXPECT_EQ(S(on_disk()["current"]), S(g));
+    Save::clear_current();
+    EXPECT_FALSE(on_disk().contains("current"));
+    EXPECT_EQ(Save::current(), Json::object());
+}
+
+TEST_F(SaveSetters, WonBraskoRunOpensTheHardcoreMarker) {
+    start({{"run_stats", {{"best", 2}, {"won", 1}, {"played", 4}}}});
+    Json run{{"line", "brasko"},
+             {"phase", "won"},
+             {"log", Json::array({{{"result", "won"}},
+                                  {{"result", "lost"}},
+                                  {{"result", "won"}},
+                                  {{"result", "won"}}})}};
+    Save::record_run_end(run);
+    EXPECT_EQ(Save::run_stats(), (Json{{"best", 3}, {"won", 2}, {"played", 5}}));
+    EXPECT_EQ(on_disk()["hardcore_open"], true);
+    EXPECT_EQ(on_disk()["lines_won"], Json::array({"brasko"}));
+    Save::record_run_end(run);
+    EXPECT_EQ(on_disk()["lines_won"], Json::array({"brasko"})) << "a line is listed once";
+}
+
+TEST_F(SaveSetters, LostRunCountsOnlyAsPlayed) {
+    start();
+    Save::record_run_end(Json{{"line", "ouvertia"}, {"phase", "lost"}, {"log", Json::array()}});
+    EXPECT_EQ(Save::run_stats(), (Json{{"best", 0}, {"won", 0}, {"played", 1}}));
+    EXPECT_TRUE(Save::lines_beaten().empty());
+    Save::uncount_run_end();
+    Save::uncount_run_end();
+    EXPECT_EQ(Save::run_stats()["played"], 0);
+}
+
+TEST_F(SaveSetters, LegacyHardcoreFlagCountsBraskoAsBeaten) {
+    start({{"hardcore_open", true}, {"lines_won", Json::array({"ouvertia"})}});
+    EXPECT_EQ(list(Save::lines_beaten()), Json::array({"ouvertia", "brasko"}));
+}
+
+TEST_F(SaveSetters, RunsAreKeptPerLine) {
+    start();
+    Json r{{"line", "brasko"}, {"level", 2}, {"phase", "play"}};
+    Save::set_run(r);
+    EXPECT_EQ(S(on_disk()["run"]), S(r));
+    EXPECT_EQ(Save::run(), r);
+    Save::clear_run();
+    EXPECT_FALSE(on_disk().contains("run"));
+    EXPECT_EQ(Save::run(), Json::object());
+}
+
+TEST_F(SaveSetters, ProgressSentIsStoredUnchanged) {
+    start();
+    Save::set_progress_sent("ouvertia", 5);
+    EXPECT_EQ(Save::progress_sent("ouvertia"), 5);
+    EXPECT_EQ(on_disk()["progress_sent"], (Json{{"ouvertia", 5}}));
+}
+
+} // namespace
