@@ -1,0 +1,181 @@
+#include "platform/app.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KV_LEAK_CHECKED
+#include <dlfcn.h>
+#endif
+
+namespace {
+#ifdef KV_LEAK_CHECKED
+// Mesa keeps some allocations for the life of its libraries, and SDL unloads them at
+// exit, so the leak checker would report them. Sanitizer builds keep them loaded.
+void keep_gl_libraries_loaded() {
+    const char* libs[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"};
+    for (const char* lib : libs) dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+    const char* dirs[] = {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/",
+                          "/usr/lib/dri/"};
+    for (const char* dir : dirs)
+        dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
+}
+#else
+void keep_gl_libraries_loaded() {}
+#endif
+
+void use_headless_drivers() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+} // namespace
+
+App::App(AppOptions options) : _options(std::move(options)) {
+    _headless = _options.headless;
+    _frame_limit = _options.frames;
+    // A screenshot is of a drawn frame: without a frame count, the first one.
+    if (!_options.screenshot.empty() && _frame_limit < 0) _frame_limit = 1;
+}
+
+App::~App() {
+    _tree.reset();
+    for (auto it = _shutdown_hooks.rbegin(); it != _shutdown_hooks.rend(); ++it) (*it)();
+    _shutdown_hooks.clear();
+    if (_window) SDL_DestroyWindow(_window);
+    if (_sdl_up) SDL_Quit();
+}
+
+bool App::_init_sdl() {
+    keep_gl_libraries_loaded();
+    if (_headless) use_headless_drivers();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        _sdl_up = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if (!_headless && (name == "offscreen" || name == "dummy")) {
+            // SDL fell back to a driver that shows nothing: there is no display.
+            KvLog::warn("App: no display, running headless");
+            _headless = true;
+            if (_frame_limit < 0) _frame_limit = FALLBACK_FRAMES;
+        }
+        if (_headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return true;
+    }
+    if (_headless) {
+        KvLog::error(std::string("App: SDL cannot start: ") + SDL_GetError());
+        return false;
+    }
+    // No display (a server, CI): run headless rather than fail or wait.
+    KvLog::warn(std::string("App: no video device (") + SDL_GetError() + "), running headless");
+    SDL_Quit();
+    _headless = true;
+    if (_frame_limit < 0) _frame_limit = FALLBACK_FRAMES;
+    use_headless_drivers();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        KvLog::error(std::string("App: SDL cannot start: ") + SDL_GetError());
+        return false;
+    }
+    _sdl_up = true;
+    return true;
+}
+
+bool App::_create_window() {
+    // The renderer's context: OpenGL 3.3 core, double-buffered, with a stencil.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    uint32_t flags = SDL_WINDOW_OPENGL;
+    if (_headless)
+        flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    _window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               _options.width, _options.height, flags);
+    if (!_window) {
+        // Without OpenGL the shell still runs (nothing is drawn).
+        KvLog::warn(std::string("App: no OpenGL window (") + SDL_GetError() + ")");
+        _window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   _options.width, _options.height, flags & ~SDL_WINDOW_OPENGL);
+    }
+    if (!_window) {
+        KvLog::error(std::string("App: cannot create the window: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void App::_setup_files() {}
+
+bool App::start() {
+    if (!_options.ok) {
+        KvLog::error("App: " + _options.error);
+        return false;
+    }
+    if (!_init_sdl() || !_create_window()) return false;
+    _setup_files();
+
+    Services s;
+    if (_options.has_seed)
+        s.clock = std::make_unique<FakeClock>(1.0 / 60.0);
+    else
+        s.clock = std::make_unique<RealClock>();
+    s.display = std::make_unique<SdlDisplay>(_window, _headless);
+    s.keyboard = std::make_unique<SdlKeyboard>();
+    s.haptics = std::make_unique<NoHaptics>();
+    s.os = std::make_unique<SdlOs>(_options.args);
+    _tree = std::make_unique<SceneTree>(std::move(s));
+    // Runs before any present hook the renderer adds: the frame is drawn, not yet shown.
+    _tree->add_phase_hook(FramePhase::PRESENT, [this]() {
+        if (_frame_limit >= 0 && _frames_run + 1 >= _frame_limit) _take_screenshot();
+    });
+    // Keyboard input arrives as key events; text only while a field asks for it.
+    SDL_StopTextInput();
+
+    for (auto& hook : _start_hooks)
+        if (!hook(*this)) return false;
+    return true;
+}
+
+void App::_take_screenshot() {
+    if (_options.screenshot.empty()) return;
+    if (!_screenshot) {
+        KvLog::warn("App: no renderer, no screenshot written");
+        return;
+    }
+    if (!_screenshot(_options.screenshot))
+        KvLog::error("App: cannot write the screenshot " + _options.screenshot);
+}
+
+int App::run() {
+    if (!_tree) return 1;
+    const uint32_t FRAME_MS = 16;
+    while (_frame_limit < 0 || _frames_run < _frame_limit) {
+        uint32_t start_ms = SDL_GetTicks();
+        SDL_Event ev;
+        bool quit = false;
+        while (SDL_PollEvent(&ev))
+            if (!_input.handle(ev, *_tree)) quit = true;
+        if (quit) break;
+        _tree->frame(_tree->clock().next_frame_delta());
+        _frames_run++;
+        if (_tree->quit_requested()) break;
+        if (!_headless) {
+            // Without vsync a window would spin: keep to about 60 frames a second.
+            uint32_t took = SDL_GetTicks() - start_ms;
+            if (took < FRAME_MS) SDL_Delay(FRAME_MS - took);
+        }
+    }
+    return _tree->exit_code();
+}

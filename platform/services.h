@@ -1,0 +1,25 @@
+// Services: the device services a tree runs with, owned together.
+//
+// The application fills it with the real implementations; TestApp with fakes.
+// Game code reaches them through SceneTree (tree->clock(), tree->os(), ...).
+#pragma once
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/haptics.h"
+#include "platform/keyboard.h"
+#include "platform/os.h"
+
+struct Services {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Haptics> haptics;
+    std::unique_ptr<Os> os;
+
+    // Every service faked; missing pieces of a partly filled set are faked too.
+    static Services fakes();
+    void fill_missing_with_fakes();
+};

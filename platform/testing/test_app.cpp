@@ -1,0 +1,70 @@
+#include "platform/testing/test_app.h"
+
+TestApp::TestApp(double frame_delta, Vec2 window) {
+    Services s;
+    auto clock = std::make_unique<FakeClock>(frame_delta);
+    auto display = std::make_unique<FakeDisplay>(window);
+    auto keyboard = std::make_unique<FakeKeyboard>();
+    auto haptics = std::make_unique<FakeHaptics>();
+    auto os = std::make_unique<FakeOs>();
+    _clock = clock.get();
+    _display = display.get();
+    _keyboard = keyboard.get();
+    _haptics = haptics.get();
+    _os = os.get();
+    s.clock = std::move(clock);
+    s.display = std::move(display);
+    s.keyboard = std::move(keyboard);
+    s.haptics = std::move(haptics);
+    s.os = std::move(os);
+    _tree = std::make_unique<SceneTree>(std::move(s));
+}
+
+void TestApp::step(int frames) {
+    for (int i = 0; i < frames; i++) _tree->frame(_clock->next_frame_delta());
+}
+
+void TestApp::run_for(double seconds) {
+    double d = _clock->frame_delta();
+    int frames = d > 0 ? static_cast<int>(seconds / d + 0.999999) : 1;
+    step(frames < 1 ? 1 : frames);
+}
+
+void TestApp::send(const InputEvent& event) {
+    _tree->push_input(event);
+    step();
+}
+
+void TestApp::tap(Vec2 pos, int index) {
+    send(InputEvent::touch(index, pos, true));
+    send(InputEvent::touch(index, pos, false));
+}
+
+void TestApp::drag(Vec2 from, Vec2 to, int moves, int index) {
+    send(InputEvent::touch(index, from, true));
+    Vec2 last = from;
+    for (int i = 1; i <= moves; i++) {
+        Vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
+        send(InputEvent::drag(index, p, p - last));
+        last = p;
+    }
+    send(InputEvent::touch(index, to, false));
+}
+
+void TestApp::click(Vec2 pos) {
+    send(InputEvent::mouse_button(MouseButton::LEFT, pos, true, MOUSE_MASK_LEFT));
+    send(InputEvent::mouse_button(MouseButton::LEFT, pos, false, 0));
+}
+
+void TestApp::key(int keycode, int modifiers) {
+    send(InputEvent::key(keycode, true, false, modifiers));
+    send(InputEvent::key(keycode, false, false, modifiers));
+}
+
+void TestApp::text(const std::string& t) {
+    send(InputEvent::text_input(t));
+}
+
+void TestApp::back() {
+    send(InputEvent::back());
+}

@@ -1,0 +1,62 @@
+// TestApp: a scene tree on fake services for the tests of any screen.
+//
+// Frames are stepped with a fixed delta on a fake clock (real-time timers move
+// with it), and input is injected in design units: each injected event is
+// queued and a frame runs, as if the platform had polled it. The window is the
+// design size unless a test resizes it, so units and pixels agree.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input_event.h"
+#include "platform/scene_tree.h"
+
+class TestApp {
+  public:
+    explicit TestApp(double frame_delta = 1.0 / 60.0, Vec2 window = {844, 390});
+
+    SceneTree& tree() { return *_tree; }
+    Node* root() { return _tree->root(); }
+    FakeClock& clock() { return *_clock; }
+    FakeDisplay& display() { return *_display; }
+    FakeKeyboard& keyboard() { return *_keyboard; }
+    FakeHaptics& haptics() { return *_haptics; }
+    FakeOs& os() { return *_os; }
+
+    // Makes screen current at once and runs one frame; returns it.
+    template <typename T>
+    T* open_screen(std::unique_ptr<T> screen) {
+        T* raw = screen.get();
+        _tree->set_screen_now(std::move(screen));
+        step();
+        return raw;
+    }
+
+    // Runs n frames of the fixed delta.
+    void step(int frames = 1);
+    // Runs frames until at least seconds of frame time have passed.
+    void run_for(double seconds);
+
+    // Queues one event and runs a frame.
+    void send(const InputEvent& event);
+    // A finger down and up at pos (one frame each).
+    void tap(Vec2 pos, int index = 0);
+    // A finger down at from, moved to to in `moves` equal steps, then lifted (one frame each).
+    void drag(Vec2 from, Vec2 to, int moves = 4, int index = 0);
+    // The left mouse button down and up at pos.
+    void click(Vec2 pos);
+    // A key pressed and released.
+    void key(int keycode, int modifiers = 0);
+    void text(const std::string& text);
+    void back();
+
+  private:
+    FakeClock* _clock;
+    FakeDisplay* _display;
+    FakeKeyboard* _keyboard;
+    FakeHaptics* _haptics;
+    FakeOs* _os;
+    std::unique_ptr<SceneTree> _tree;
+};

@@ -1,0 +1,45 @@
+// Vec2: a 2D vector of floats, for positions and sizes in design units or pixels.
+//
+// Plain value type with the arithmetic the layout, input and drawing code need.
+#pragma once
+
+#include <cmath>
+
+struct Vec2 {
+    float x = 0.0f;
+    float y = 0.0f;
+
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    constexpr Vec2 operator*(float k) const { return {x * k, y * k}; }
+    constexpr Vec2 operator/(float k) const { return {x / k, y / k}; }
+    constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float k) {
+        x *= k;
+        y *= k;
+        return *this;
+    }
+    constexpr bool operator==(const Vec2&) const = default;
+
+    float length() const { return std::sqrt(x * x + y * y); }
+    constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
+    float distance_to(Vec2 o) const { return (o - *this).length(); }
+};
+
+constexpr Vec2 operator*(float k, Vec2 v) {
+    return {v.x * k, v.y * k};
+}
