@@ -4,13 +4,11 @@
 #include <unicode/utf8.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
+#include "core/data_path.h"
 #include "core/prng.h"
 
 namespace {
@@ -77,32 +75,30 @@ bool is_allowed(char32_t c) {
     return is_letter(c);
 }
 
-// Packaged files are found under KORVANE_DATA when it is set, else from the
-// current directory.
-std::string packaged_path(const char* relative) {
-    const char* root = std::getenv("KORVANE_DATA");
-    if (root == nullptr || *root == '\0') return relative;
-    std::string path = root;
-    if (path.back() != '/') path += '/';
-    return path + relative;
-}
-
-// A JSON file counts only when it exists and parses.
-bool read_json(const std::string& path, Json& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
+// A JSON file counts only when it can be read and parses; else null.
+Json parse_json(const std::string& text, bool read) {
+    if (!read) return Json();
     bool ok = false;
-    out = KvJson::parse(text.str(), &ok);
-    return ok;
+    Json doc = KvJson::parse(text, &ok);
+    return ok ? doc : Json();
 }
 
-std::vector<std::string> pool_from(const std::string& path) {
+// A packaged file, through KvData (update packs first, then the data root).
+Json read_packaged(const char* relative) {
+    bool read = false;
+    std::string text = KvData::read_text(relative, read);
+    return parse_json(text, read);
+}
+
+Json read_json(const std::string& path) {
+    bool read = false;
+    std::string text = KvData::read_file(path, read);
+    return parse_json(text, read);
+}
+
+std::vector<std::string> pool_from(const Json& doc) {
     std::vector<std::string> names;
-    Json doc;
-    if (read_json(path, doc) && doc.is_object()) {
+    if (doc.is_object()) {
         const Json& list = KvJson::get(doc, "prenoms");
         if (list.is_array())
             for (const Json& v : list)
@@ -113,10 +109,9 @@ std::vector<std::string> pool_from(const std::string& path) {
     return names;
 }
 
-std::unordered_set<std::string> banned_from(const std::string& path) {
+std::unordered_set<std::string> banned_from(const Json& doc) {
     std::unordered_set<std::string> set;
-    Json doc;
-    if (!read_json(path, doc) || !doc.is_object()) return set;
+    if (!doc.is_object()) return set;
     for (const char* lang : {"fr", "en", "es"}) {
         const Json& list = KvJson::get(doc, lang);
         if (!list.is_array()) continue;
@@ -202,7 +197,7 @@ bool std_digits(std::string_view key, std::string_view& digits, bool& negative) 
 } // namespace
 
 const std::vector<std::string>& KvNames::pool() {
-    return pool_cache().get([] { return pool_from(packaged_path(POOL_PATH)); });
+    return pool_cache().get([] { return pool_from(read_packaged(POOL_PATH)); });
 }
 
 std::vector<std::string> KvNames::draw(int64_t seed, int n) {
@@ -351,15 +346,15 @@ bool KvNames::is_banned(std::string_view text) {
 }
 
 const std::unordered_set<std::string>& KvNames::banned() {
-    return banned_cache().get([] { return banned_from(packaged_path(BANNED_PATH)); });
+    return banned_cache().get([] { return banned_from(read_packaged(BANNED_PATH)); });
 }
 
 void KvNames::load_pool_from(const std::string& path) {
-    pool_cache().set(pool_from(path));
+    pool_cache().set(pool_from(read_json(path)));
 }
 
 void KvNames::load_banned_from(const std::string& path) {
-    banned_cache().set(banned_from(path));
+    banned_cache().set(banned_from(read_json(path)));
 }
 
 void KvNames::reset_caches() {
