@@ -7,7 +7,10 @@
 #include <random>
 #include <sys/random.h>
 
+#include "core/cosmetics.h"
 #include "core/log.h"
+#include "core/recruits.h"
+#include "core/skins.h"
 
 namespace {
 
@@ -208,7 +211,7 @@ std::string Save::file_path(const std::string& name) {
 // Document --------------------------------------------------------------------
 
 Json Save::fresh() {
-    return Json{{"settings", Json{{"skin", "ouvrier"}, {MODES_INTRO, true}}}};
+    return Json{{"settings", Json{{"skin", KvSkins::NEW_PLAYER}, {MODES_INTRO, true}}}};
 }
 
 bool Save::write_atomic(const std::string& path, Json& data) {
@@ -281,7 +284,26 @@ void Save::_migrate_tutorial_done() {
     }
 }
 
-void Save::_ensure_team() {}
+void Save::_ensure_team() {
+    Json team = KvJson::get(_doc, "equipe");
+    bool changed = false;
+    if (!team.is_object()) {
+        team = Json::object();
+        changed = true;
+    }
+    std::vector<std::string> drawn;
+    for (int k = 1; k <= KvNames::STD_MAX; ++k) {
+        std::string key = std::string(KvNames::STD) + std::to_string(k);
+        const Json& v = KvJson::get(team, key.c_str());
+        if (v.is_string() && !v.get_ref<const std::string&>().empty()) continue;
+        // The seed comes from the install id, so a lost name comes back the same.
+        if (drawn.empty()) drawn = KvNames::draw(team_seed(), KvNames::STD_MAX);
+        team[key] = drawn[static_cast<size_t>(k - 1)];
+        changed = true;
+    }
+    _doc["equipe"] = team;
+    if (changed) _write();
+}
 
 std::string Save::install_id() {
     _load();
@@ -361,12 +383,15 @@ void Save::set_lang(const std::string& code) {
 
 std::string Save::skin() {
     _load();
-    return text("skin");
+    std::string id = KvSkins::replaced(text("skin"));
+    if (id.empty() && text("look") == "ouvrier")
+        id = flag("ouvriere", false) ? "ouvriere" : "ouvrier";
+    return KvSkins::is_unlocked(id, unlocked_skins()) ? id : std::string(KvSkins::START);
 }
 
 bool Save::set_skin(const std::string& id) {
     _load();
-    if (id.empty()) return false;
+    if (!KvSkins::is_unlocked(id, unlocked_skins())) return false;
     set_text("skin", id);
     return true;
 }
@@ -598,7 +623,13 @@ bool Save::grant_tester_coins() {
 
 std::vector<std::string> Save::unlocked_skins() {
     _load();
-    return texts_of(KvJson::get(_doc, "skins"));
+    std::vector<std::string> out;
+    for (std::string& id : texts_of(KvJson::get(_doc, "skins"))) {
+        bool retired = false;
+        for (const auto& r : KvSkins::REMOVED) retired = retired || r.id == id;
+        if (!retired) out.push_back(std::move(id));
+    }
+    return out;
 }
 
 void Save::unlock_skin(const std::string& id) {
@@ -610,9 +641,18 @@ void Save::unlock_skin(const std::string& id) {
     _write();
 }
 
+namespace {
+Json base_cosmetics() {
+    Json out = Json::object();
+    for (size_t i = 0; i < KvCosmetics::SLOTS.size(); ++i)
+        out[std::string(KvCosmetics::SLOTS[i])] = std::string(KvCosmetics::BASE[i]);
+    return out;
+}
+} // namespace
+
 Json Save::cosmetics(int team) {
     _load();
-    Json out{{"casque", CASQUE_DEFAULT}, {"tenue", ""}, {"accessoire", ""}};
+    Json out = base_cosmetics();
     if (team != 0 && team != 1) return out;
     const Json& worn = KvJson::get(KvJson::get(_doc, "cosmetics"), std::to_string(team).c_str());
     for (auto it = out.begin(); it != out.end(); ++it) {
@@ -625,11 +665,12 @@ Json Save::cosmetics(int team) {
 void Save::set_cosmetic(int team, const std::string& slot, const std::string& id) {
     _load();
     if (team != 0 && team != 1) return;
-    if (slot != "casque" && slot != "tenue" && slot != "accessoire") return;
+    if (std::find(KvCosmetics::SLOTS.begin(), KvCosmetics::SLOTS.end(), slot) ==
+        KvCosmetics::SLOTS.end())
+        return;
     Json& all = _object_at("cosmetics");
     Json& worn = all[std::to_string(team)];
-    if (!worn.is_object())
-        worn = Json{{"casque", CASQUE_DEFAULT}, {"tenue", ""}, {"accessoire", ""}};
+    if (!worn.is_object()) worn = base_cosmetics();
     worn[slot] = id;
     _write();
 }
@@ -728,6 +769,10 @@ int64_t Save::record_ranked_win() {
     return n;
 }
 
+const GradeInfo& Save::rank_tier(int64_t pts) {
+    return KvGrades::of(pts);
+}
+
 int64_t Save::ad_chest_day() {
     _load();
     return KvJson::get_int(_doc, "ad_chest_day", -1);
@@ -785,6 +830,16 @@ void Save::set_account_rank(int64_t rank) {
     _write();
 }
 
+NameCheck Save::choose_account_name(const std::string& name) {
+    _load();
+    NameCheck c = KvNames::check(name);
+    if (!c.ok) return c;
+    _doc["account_name"] = c.name;
+    _settings_mut()[NAME_CHOSEN] = true;
+    _write();
+    return c;
+}
+
 bool Save::name_chosen() {
     std::string name = account_name();
     return flag(NAME_CHOSEN, false) && !name.empty() && !is_default_name(name);
@@ -798,11 +853,27 @@ bool Save::is_default_name(std::string_view name) {
     return true;
 }
 
+namespace {
+// The first max code points of a UTF-8 text.
+std::string first_code_points(const std::string& text, int max) {
+    size_t i = 0;
+    for (int n = 0; i < text.size(); ++i) {
+        bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (lead && n++ == max) break;
+    }
+    return text.substr(0, i);
+}
+} // namespace
+
 bool Save::take_site_name(const std::string& name) {
     _load();
-    if (name.empty() || name_chosen()) return false;
-    _doc["account_name"] = name;
-    _write();
+    // The server's text is outside input: shaped like a typed name.
+    std::string tidy = KvNames::tidy(first_code_points(KvNames::tidy(name), KvNames::MAX_LEN));
+    if (tidy.empty() || name_chosen()) return false;
+    if (account_name() != tidy) {
+        _doc["account_name"] = tidy;
+        _write();
+    }
     return true;
 }
 
@@ -835,4 +906,29 @@ Json Save::adventure_progress() {
     _load();
     const Json& a = KvJson::get(_doc, "adventure");
     return a.is_object() ? a : Json::object();
+}
+
+// Team names ------------------------------------------------------------------
+
+std::string Save::member_name(const std::string& key) {
+    _load();
+    const Json& team = KvJson::get(_doc, "equipe");
+    std::string stored = KvJson::get_text(team, key.c_str());
+    if (!team.is_object() || (KvNames::is_std(key) && stored.empty())) {
+        _ensure_team();
+        stored = KvJson::get_text(KvJson::get(_doc, "equipe"), key.c_str());
+    }
+    if (!stored.empty()) return stored;
+    const RecruitRecord& recruit = KvRecruits::by_id(key);
+    return recruit.empty() ? std::string() : recruit.name();
+}
+
+NameCheck Save::set_member_name(const std::string& key, const std::string& name) {
+    _load();
+    NameCheck c = KvNames::check(name);
+    if (!c.ok || key.empty()) return c;
+    if (!KvJson::get(_doc, "equipe").is_object()) _ensure_team();
+    _doc["equipe"][key] = c.name;
+    _write();
+    return c;
 }

@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/grades.h"
 #include "core/json.h"
+#include "core/names.h"
 #include "services/save_files.h"
 
 class Save {
@@ -50,7 +52,6 @@ class Save {
     static constexpr int64_t ACCOUNT_RANK_START = 1000;
     static constexpr size_t ID_LEN = 32;
     static constexpr size_t TOKEN_LEN = 32;
-    static constexpr const char* CASQUE_DEFAULT = "casque-blanc";
 
     // Set-up -----------------------------------------------------------------
 
@@ -157,6 +158,7 @@ class Save {
     static void record_ranked(const std::string& outcome);
     // Counts a ranked win on today's local date; today's count.
     static int64_t record_ranked_win();
+    static const GradeInfo& rank_tier(int64_t pts);
     static int64_t ad_chest_day();
     static void set_ad_chest_day(int64_t day);
 
@@ -170,6 +172,8 @@ class Save {
     static void set_account_name(const std::string& name);
     static int64_t account_rank();
     static void set_account_rank(int64_t rank);
+    // Checks the name; a passing one is stored tidied and marked as chosen.
+    static NameCheck choose_account_name(const std::string& name);
     static bool name_chosen();
     // "Joueur " and four digits: the name the server gives new accounts.
     static bool is_default_name(std::string_view name);
@@ -180,6 +184,12 @@ class Save {
     static bool tester();
     static void set_tester(bool value);
     static Json adventure_progress();
+
+    // Team names ---------------------------------------------------------------
+
+    // The name of a standard operator or a recruit; "" for an unknown key.
+    static std::string member_name(const std::string& key);
+    static NameCheck set_member_name(const std::string& key, const std::string& name);
 
   private:
     static inline bool _loaded = false;

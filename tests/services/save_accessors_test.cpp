@@ -483,3 +483,114 @@ TEST_F(SaveSetters, ProgressSentIsStoredUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+// The equipped skin --------------------------------------------------------
+
+struct SkinCase {
+    const char* label;
+    Json settings;
+    Json owned;
+    const char* skin;
+    friend void PrintTo(const SkinCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveSkin : public SaveFolder, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(SaveSkin, ReadThroughTheRetiredAndLegacyLooks) {
+    Json doc = settled_doc({{"settings", GetParam().settings}, {"skins", GetParam().owned}});
+    plant_doc(Save::PATH, doc);
+    EXPECT_EQ(Save::skin(), GetParam().skin);
+    EXPECT_EQ(S(on_disk()), S(doc)) << "a read never rewrites the stored skin";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveSkin,
+    ::testing::Values(
+        SkinCase{"new_player", {{"skin", "ouvrier"}}, Json::array(), "ouvrier"},
+        SkinCase{"retired", {{"skin", "ouvrier-os"}}, Json::array({"ouvrier-os"}), "ouvrier"},
+        SkinCase{"retired_female", {{"skin", "ouvriere-fleurs"}}, Json::array(), "ouvriere"},
+        SkinCase{"legacy_look", {{"look", "ouvrier"}}, Json::array(), "ouvrier"},
+        SkinCase{"legacy_look_female",
+                 {{"skin", ""}, {"look", "ouvrier"}, {"ouvriere", true}},
+                 Json::array(),
+                 "ouvriere"},
+        SkinCase{"nothing", Json::object(), Json::array(), "uni"},
+        SkinCase{"not_owned", {{"skin", "pois"}}, Json::array({"raye"}), "uni"},
+        SkinCase{"owned", {{"skin", "pois"}}, Json::array({"raye", "pois"}), "pois"},
+        SkinCase{"unknown_even_if_owned", {{"skin", "nope"}}, Json::array({"nope"}), "uni"},
+        SkinCase{"wrong_type", {{"skin", 5}}, Json::array(), "uni"},
+        SkinCase{"settings_wrong_type", "ouvrier", Json::array(), "uni"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveSetters, OnlyAnUnlockedSkinCanBeWorn) {
+    start({{"skins", Json::array({"pois"})}});
+    EXPECT_FALSE(Save::set_skin("raye"));
+    EXPECT_FALSE(Save::set_skin("nope"));
+    EXPECT_EQ(writes(), 0);
+    EXPECT_TRUE(Save::set_skin("pois"));
+    EXPECT_TRUE(Save::set_skin("ouvriere")) << "a starting skin is owned by everybody";
+    EXPECT_EQ(on_disk()["settings"]["skin"], "ouvriere");
+}
+
+TEST_F(SaveSetters, RetiredSkinsLeaveTheUnlockedList) {
+    start({{"skins", Json::array({"ouvrier-os", "pois", "ouvriere-toile"})}});
+    EXPECT_EQ(list(Save::unlocked_skins()), Json::array({"pois"}));
+    Save::unlock_skin("marque-brasko");
+    EXPECT_EQ(on_disk()["skins"], Json::array({"pois", "marque-brasko"}));
+}
+
+// Account names ------------------------------------------------------------
+
+TEST_F(SaveSetters, ChosenNameIsTidiedAndMarked) {
+    start();
+    NameCheck c = Save::choose_account_name("  Rosa   Lune ");
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(on_disk()["account_name"], "Rosa Lune");
+    EXPECT_EQ(on_disk()["settings"][Save::NAME_CHOSEN], true);
+    EXPECT_TRUE(Save::name_chosen());
+    EXPECT_EQ(writes(), 1);
+
+    c = Save::choose_account_name("Un nom bien trop long pour ici");
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.why, "long");
+    EXPECT_EQ(Save::account_name(), "Rosa Lune");
+    EXPECT_EQ(writes(), 1) << "a refused name stores nothing";
+}
+
+struct SiteName {
+    const char* label;
+    const char* given;
+    const char* stored; // "" when not adopted
+    friend void PrintTo(const SiteName& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveSiteName : public SaveFolder, public ::testing::WithParamInterface<SiteName> {};
+
+TEST_P(SaveSiteName, IsTidiedAndCutToTheNameLength) {
+    plant_doc(Save::PATH, settled_doc({{"account_name", "Joueur 0001"}}));
+    bool adopted = Save::take_site_name(GetParam().given);
+    EXPECT_EQ(adopted, *GetParam().stored != '\0');
+    EXPECT_EQ(Save::account_name(), adopted ? GetParam().stored : "Joueur 0001");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveSiteName,
+    ::testing::Values(SiteName{"plain", "Joueur 4821", "Joueur 4821"},
+                      SiteName{"spaces", "  Jean \t\t Paul  ", "Jean Paul"},
+                      SiteName{"control", "Ana\nBel\x01le", "Ana Bel le"},
+                      SiteName{"long", "Abcdefghijklmnopqrstuvwxyz", "Abcdefghijklmnopqrst"},
+                      SiteName{"long_accents", "ééééééééééééééééééééééé", "éééééééééééééééééééé"},
+                      SiteName{"cut_before_space", "Abcdefghijklmnopqrs tuv",
+                               "Abcdefghijklmnopqrs"},
+                      SiteName{"blank", " \t ", ""}, SiteName{"empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SaveGrades, RankTierFollowsThePoints) {
+    EXPECT_EQ(Save::rank_tier(1000).name, "Bronze");
+    EXPECT_EQ(Save::rank_tier(0).name, "Carton");
+    EXPECT_EQ(Save::rank_tier(1800).name, "Contremaître");
+}
+
+} // namespace

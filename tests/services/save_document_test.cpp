@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/log.h"
+#include "core/names.h"
 #include "save_fixture.h"
 
 namespace {
@@ -15,11 +16,28 @@ TEST_F(SaveDocument, FreshDocumentHasTheNewPlayerSettings) {
     EXPECT_EQ(f, (Json{{"settings", Json{{"skin", "ouvrier"}, {"modes_intro", true}}}}));
 }
 
-TEST_F(SaveDocument, NoFilesGiveTheFreshDocument) {
+TEST_F(SaveDocument, NoFilesGiveTheFreshDocumentWrittenTwice) {
+    auto counter = std::make_shared<CountingFiles>();
+    Save::set_files(counter);
     EXPECT_EQ(Save::text("skin"), "ouvrier");
     EXPECT_TRUE(Save::flag(Save::MODES_INTRO, false));
     EXPECT_EQ(Save::coins(), 0);
-    EXPECT_TRUE(Save::chests_pending().empty());
+    EXPECT_EQ(counter->writes, 2) << "once with the install id, once with the names";
+
+    Json main = on_disk();
+    EXPECT_EQ(main["schema"], 1);
+    EXPECT_EQ(main["settings"], (Json{{"modes_intro", true}, {"skin", "ouvrier"}}));
+    std::string id = main["install_id"];
+    EXPECT_EQ(id.size(), 32u);
+    for (int k = 1; k <= 10; ++k) {
+        const Json& name = main["equipe"]["std" + std::to_string(k)];
+        EXPECT_TRUE(name.is_string() && !name.get<std::string>().empty()) << k;
+    }
+    EXPECT_EQ(main["equipe"].size(), 10u);
+    Json bak = on_disk(Save::BAK);
+    EXPECT_EQ(bak["install_id"], id) << "the backup is the first write";
+    EXPECT_FALSE(bak.contains("equipe"));
+    EXPECT_FALSE(exists("korvane.json.tmp"));
 }
 
 TEST_F(SaveDocument, FileIsSortedWithTwoSpaceIndentAndSchema) {
@@ -267,5 +285,85 @@ INSTANTIATE_TEST_SUITE_P(
         TutorialCase{"stats_of_wrong_type", {{"stats", "many"}, {"ranked", 3}}, false},
         TutorialCase{"done_not_a_bool", {{"tutorial_done", "yes"}}, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Team names ----------------------------------------------------------------
+
+TEST_F(SaveDocument, DamagedTeamNameIsRefilledWithTheSameName) {
+    plant_doc(Save::PATH, settled_doc({{"equipe", Json::object()}}));
+    Json drawn = Save::member_name("std1").empty() ? Json() : on_disk()["equipe"];
+    ASSERT_EQ(drawn.size(), 10u);
+
+    Json team = drawn;
+    for (int k = 1; k <= 10; ++k) team["std" + std::to_string(k)] = "Perso" + std::to_string(k);
+    team["std3"] = "";
+    plant_doc(Save::PATH, settled_doc({{"equipe", team}}));
+    reload();
+    EXPECT_EQ(Save::member_name("std3"), drawn["std3"]);
+    Json after = on_disk()["equipe"];
+    EXPECT_EQ(after["std3"], drawn["std3"]) << "the refill is written at load";
+    for (int k = 1; k <= 10; ++k)
+        if (k != 3) EXPECT_EQ(after["std" + std::to_string(k)], "Perso" + std::to_string(k));
+}
+
+TEST_F(SaveDocument, SameInstallationDrawsTheSameNames) {
+    plant_doc(Save::PATH, settled_doc({{"equipe", nullptr}}));
+    Save::member_name("std1");
+    Json first = on_disk()["equipe"];
+    plant_doc(Save::PATH, settled_doc({{"equipe", Json::array({"Bob"})}}));
+    reload();
+    Save::member_name("std1");
+    EXPECT_EQ(S(on_disk()["equipe"]), S(first));
+    std::vector<std::string> drawn = KvNames::draw(0x0123456);
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(first["std" + std::to_string(k)], drawn[static_cast<size_t>(k - 1)])
+            << "names are the draw seeded with the first seven digits of the install id";
+}
+
+TEST_F(SaveDocument, TeamNameOfTheWrongTypeIsRefilled) {
+    Json team = settled_doc()["equipe"];
+    team["std7"] = 7;
+    plant_doc(Save::PATH, settled_doc({{"equipe", team}}));
+    std::string seventh = KvNames::draw(0x0123456)[6];
+    EXPECT_EQ(Save::member_name("std7"), seventh);
+    EXPECT_EQ(on_disk()["equipe"]["std7"], seventh);
+}
+
+TEST_F(SaveDocument, MemberNamesOfRecruitsAndUnknownKeys) {
+    plant_doc(Save::PATH, settled_doc());
+    EXPECT_EQ(Save::member_name("std2"), "Nom2");
+    EXPECT_EQ(Save::member_name("marcel"), "Marcel") << "a recruit is named from its table";
+    EXPECT_EQ(Save::member_name("nobody"), "");
+    EXPECT_EQ(Save::member_name("std11"), "") << "only ten standard operators";
+}
+
+TEST_F(SaveDocument, RenamingAMemberStoresTheTidiedName) {
+    plant_doc(Save::PATH, settled_doc());
+    NameCheck c = Save::set_member_name("std4", "  Jean \t Paul ");
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(on_disk()["equipe"]["std4"], "Jean Paul");
+    EXPECT_EQ(Save::member_name("std4"), "Jean Paul");
+
+    c = Save::set_member_name("std4", "Jean!");
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.why, "signes");
+    EXPECT_EQ(on_disk()["equipe"]["std4"], "Jean Paul");
+    EXPECT_TRUE(Save::set_member_name("marcel", "Marco").ok);
+    EXPECT_EQ(Save::member_name("marcel"), "Marco");
+}
+
+TEST_F(SaveDocument, RenamingWithoutATeamFillsTheStandardNamesFirst) {
+    plant_doc(Save::PATH, settled_doc());
+    Save::member_name("std1");
+    Json doc = on_disk();
+    doc.erase("equipe");
+    doc["tutorial_done"] = true;
+    plant_doc(Save::PATH, doc);
+    reload();
+    // The load fills the team already; the rename keeps the nine others.
+    EXPECT_TRUE(Save::set_member_name("std1", "Zoé").ok);
+    Json team = on_disk()["equipe"];
+    EXPECT_EQ(team["std1"], "Zoé");
+    EXPECT_EQ(team["std2"], KvNames::draw(0x0123456)[1]);
+}
 
 } // namespace
