@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <sys/random.h>
@@ -99,8 +100,13 @@ std::string new_install_id() {
         got += static_cast<size_t>(n);
     }
     if (got < sizeof bytes) {
-        std::random_device rd; // the kernel's generator as well, through another door
-        for (auto& b : bytes) b = static_cast<unsigned char>(rd());
+        // The kernel's generator through another door; it throws when there is none.
+        try {
+            std::random_device rd;
+            for (auto& b : bytes) b = static_cast<unsigned char>(rd());
+        } catch (...) {
+            for (auto& b : bytes) b = static_cast<unsigned char>(std::rand());
+        }
     }
     static const char* HEX = "0123456789abcdef";
     std::string out;
@@ -220,7 +226,9 @@ bool Save::write_atomic(const std::string& path, Json& data) {
     const std::string tmp = path + TMP_SUFFIX;
     const std::string bak = path + ".bak";
     size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
+    const std::string dir = slash == std::string::npos ? ""
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
     SaveFiles& f = *files();
 
     if (!dir.empty()) f.make_folder(dir);
