@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "platform/app_options.h"
+#include "platform/scene_renderer.h"
 
 int main(int argc, char** argv) {
     AppOptions options = AppOptions::parse(argc, argv);
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     App app(options);
+    SceneRenderer::install(app);
     if (!app.start()) return 1;
     // The start-up screen; an empty one until the screens exist.
     app.tree().set_screen_now(std::make_unique<Node>("Empty"));

@@ -38,6 +38,18 @@ struct Vec2 {
     float length() const { return std::sqrt(x * x + y * y); }
     constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
     float distance_to(Vec2 o) const { return (o - *this).length(); }
+    constexpr float length_squared() const { return x * x + y * y; }
+    constexpr float cross(Vec2 o) const { return x * o.y - y * o.x; }
+    // The unit vector, or (0, 0) for a zero vector.
+    Vec2 normalized() const {
+        const float l = length();
+        return l > 0.0f ? Vec2{x / l, y / l} : Vec2{};
+    }
+    Vec2 rotated(float angle) const {
+        const float c = std::cos(angle), s = std::sin(angle);
+        return {x * c - y * s, x * s + y * c};
+    }
+    static Vec2 from_angle(float angle) { return {std::cos(angle), std::sin(angle)}; }
 };
 
 constexpr Vec2 operator*(float k, Vec2 v) {

@@ -1,0 +1,54 @@
+#include "platform/draw_list.h"
+
+void DrawList::clear() {
+    _vertices.clear();
+    _indices.clear();
+    _batches.clear();
+    _state = DrawState();
+}
+
+void DrawList::set_texture(const Texture* texture, TextureFilter filter) {
+    _state.texture = texture ? texture->root() : nullptr;
+    _state.filter = filter;
+}
+
+void DrawList::set_clip(bool on, const Rect2& rect) {
+    _state.clip = on;
+    _state.clip_rect = on ? rect : Rect2();
+}
+
+void DrawList::set_mask(bool on, Vec2 size, float radius) {
+    _state.mask = on;
+    _state.mask_size = on ? size : Vec2();
+    _state.mask_radius = on ? radius : 0.0f;
+}
+
+void DrawList::triangle(uint32_t a, uint32_t b, uint32_t c) {
+    // Plain-colour triangles (u < 0, see UNTEXTURED) join any batch whose clip
+    // and mask match, whatever its texture, so shapes and text share draw calls.
+    bool same = false;
+    if (!_batches.empty()) {
+        DrawState& last = _batches.back().state;
+        if (_state.texture == nullptr) {
+            same = last.clip == _state.clip && last.clip_rect == _state.clip_rect &&
+                   last.mask == _state.mask && last.mask_size == _state.mask_size &&
+                   last.mask_radius == _state.mask_radius;
+        } else if (last.texture == nullptr) {
+            // A plain batch takes the first texture drawn after it.
+            DrawState probe = last;
+            probe.texture = _state.texture;
+            probe.filter = _state.filter;
+            if (probe == _state) {
+                last = probe;
+                same = true;
+            }
+        } else {
+            same = last == _state;
+        }
+    }
+    if (!same) _batches.push_back({_state, uint32_t(_indices.size()), 0});
+    _indices.push_back(a);
+    _indices.push_back(b);
+    _indices.push_back(c);
+    _batches.back().count += 3;
+}

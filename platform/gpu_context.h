@@ -1,0 +1,36 @@
+// GpuContext: the GL context the renderer draws with, on an SDL window.
+//
+// The desktop asks for OpenGL 3.3 core and the mobile build (KV_GLES) for
+// OpenGL ES 3.0; functions are loaded by libepoxy. Headless runs use SDL's
+// "offscreen" video driver, where Mesa's software GL gives real pixels. One
+// context lives at a time; textures made for an earlier one upload again.
+#pragma once
+
+struct SDL_Window;
+
+class GpuContext {
+  public:
+    // Sets the GL attributes SDL needs before a window is created with SDL_WINDOW_OPENGL.
+    static void set_attributes();
+    // Makes the context on a window created with SDL_WINDOW_OPENGL; false on failure.
+    bool create(SDL_Window* window);
+    // Starts SDL video (offscreen driver) and makes a hidden window and its context.
+    bool create_headless(int width, int height);
+    void destroy();
+    ~GpuContext();
+
+    SDL_Window* window() const { return _window; }
+    bool valid() const { return _context != nullptr; }
+    void swap() const;
+
+    // Changes each time a context is made; 0 when none is alive.
+    static int generation();
+
+  private:
+    bool _make_context(SDL_Window* window);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _owns_window = false;
+    bool _owns_video = false;
+};

@@ -1,0 +1,130 @@
+#include "platform/scene_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "platform/app.h"
+#include "platform/render_target.h"
+#include "platform/scene_tree.h"
+
+void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate, int z, bool clip,
+                             Rect2 clip_rect) {
+    CanvasItem* ci = dynamic_cast<CanvasItem*>(n);
+    Transform2D global = parent;
+    if (ci) {
+        if (!ci->is_visible()) return;
+        global = parent * ci->get_transform();
+        z += ci->z_index();
+        ci->update_canvas();
+        if (!ci->canvas().empty()) {
+            _items.push_back({ci, global, modulate * ci->modulate() * ci->self_modulate(),
+                              ci->effective_texture_filter(), clip, clip_rect, z, _items.size()});
+        }
+        modulate = modulate * ci->modulate();
+        Rect2 local;
+        if (ci->clip_children(local)) {
+            // Children are cut to the item's rectangle, as target pixels.
+            const Vec2 q[4] = {
+                global.xform(local.position), global.xform(Vec2(local.end().x, local.position.y)),
+                global.xform(local.end()), global.xform(Vec2(local.position.x, local.end().y))};
+            float x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y;
+            for (const Vec2& v : q) {
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+                y1 = std::max(y1, v.y);
+            }
+            Rect2 r(std::round(x0), std::round(y0), std::round(x1) - std::round(x0),
+                    std::round(y1) - std::round(y0));
+            clip_rect = clip ? clip_rect.intersection(r) : r;
+            clip = true;
+        }
+    }
+    // A plain node between items breaks the transform chain, as it has none.
+    const Transform2D& child_parent = ci ? global : parent;
+    for (const auto& child : n->children())
+        _collect(child.get(), child_parent, modulate, z, clip, clip_rect);
+}
+
+void SceneRenderer::build(Node* root, const Transform2D& view, DrawList& out) {
+    _items.clear();
+    if (root) _collect(root, view, Color::white(), 0, false, Rect2());
+    std::stable_sort(_items.begin(), _items.end(),
+                     [](const Item& a, const Item& b) { return a.z < b.z; });
+    for (const Item& it : _items) {
+        _tess.set_modulate(it.modulate);
+        _tess.set_filter(it.filter);
+        _tess.set_base_clip(it.clip, it.clip_rect);
+        _tess.end_canvas(out);
+        it.item->canvas().render(_tess, it.global, out);
+    }
+    _tess.set_base_clip(false);
+    _tess.end_canvas(out);
+}
+
+void SceneRenderer::draw(SceneTree& tree, Renderer& renderer, int width_px, int height_px) {
+    const Vec2 window = tree.display().window_size();
+    // Units to drawable pixels: the viewport's scale, times drawable pixels per window pixel.
+    const float px_per_window = window.x > 0 ? float(width_px) / window.x : 1.0f;
+    const float scale = tree.viewport().scale * px_per_window;
+    _list.clear();
+    build(tree.root(), Transform2D::scaling(Vec2(scale, scale)), _list);
+    (void)height_px;
+    renderer.draw(_list);
+    _draw_calls = renderer.draw_calls();
+}
+
+Image SceneRenderer::render_to_image(SceneTree& tree, Renderer& renderer, int width_px,
+                                     int height_px) {
+    RenderTarget target;
+    if (!target.create(width_px, height_px)) return {};
+    renderer.begin_target(target, _clear);
+    draw(tree, renderer, width_px, height_px);
+    Image out = renderer.screenshot();
+    renderer.end();
+    return out;
+}
+
+namespace {
+
+struct Installed {
+    GpuContext gpu;
+    Renderer renderer;
+    SceneRenderer scene;
+    int width = 0;
+    int height = 0;
+};
+
+} // namespace
+
+void SceneRenderer::install(App& app) {
+    auto state = std::make_shared<Installed>();
+    app.add_start_hook([state](App& a) {
+        if (!a.window() || !(SDL_GetWindowFlags(a.window()) & SDL_WINDOW_OPENGL) ||
+            !state->gpu.create(a.window()) || !state->renderer.init()) {
+            // The shell still runs; nothing is drawn.
+            KvLog::warn("SceneRenderer: no GL, nothing will be drawn");
+            return true;
+        }
+        SceneTree& tree = a.tree();
+        SDL_Window* window = a.window();
+        tree.add_phase_hook(FramePhase::DRAW, [state, &tree, window]() {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            state->width = w;
+            state->height = h;
+            state->renderer.begin(w, h, state->scene.clear_color());
+            state->scene.draw(tree, state->renderer, w, h);
+        });
+        tree.add_phase_hook(FramePhase::PRESENT, [state]() { state->gpu.swap(); });
+        a.set_screenshot_hook([state](const std::string& path) {
+            const Image shot = state->renderer.screenshot();
+            return !shot.is_empty() && shot.save_png(path);
+        });
+        a.add_shutdown_hook([state]() {
+            state->renderer.shutdown();
+            state->gpu.destroy();
+        });
+        return true;
+    });
+}

@@ -1,0 +1,59 @@
+// SceneRenderer: draws the canvas items of a scene tree every frame.
+//
+// Each frame it walks the tree from the root, records the `draw` of every item
+// that asked for a redraw, and tessellates the visible items (tree order, then
+// z index; a plain Node between items starts a fresh transform) into one
+// DrawList under the viewport's units-to-pixels scale, which the Renderer
+// draws in a few batched calls. `install` hooks it into the App: the GL context
+// on the app's window at start, drawing in the frame's draw phase, the buffer
+// swap in its present phase, and the --screenshot PNG.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/canvas_item.h"
+#include "platform/draw_list.h"
+#include "platform/gpu_context.h"
+#include "platform/renderer.h"
+#include "platform/tessellator.h"
+
+class App;
+class SceneTree;
+
+class SceneRenderer {
+  public:
+    static void install(App& app);
+
+    // Triangles of every visible item under `root`; `view` maps units to target pixels.
+    void build(Node* root, const Transform2D& view, DrawList& out);
+    // Draws the tree into the current target of `renderer` (begun by the caller).
+    void draw(SceneTree& tree, Renderer& renderer, int width_px, int height_px);
+    // Draws the tree into an offscreen picture of the given pixel size (tests, baking).
+    Image render_to_image(SceneTree& tree, Renderer& renderer, int width_px, int height_px);
+
+    void set_clear_color(Color c) { _clear = c; }
+    Color clear_color() const { return _clear; }
+    int draw_calls() const { return _draw_calls; }
+    const DrawList& last_list() const { return _list; }
+
+  private:
+    struct Item {
+        CanvasItem* item;
+        Transform2D global;
+        Color modulate;
+        TextureFilter filter;
+        bool clip;
+        Rect2 clip_rect;
+        int z;
+        size_t order;
+    };
+    void _collect(Node* n, const Transform2D& parent, Color modulate, int z, bool clip,
+                  Rect2 clip_rect);
+
+    Tessellator _tess;
+    DrawList _list;
+    std::vector<Item> _items;
+    Color _clear = Color::black();
+    int _draw_calls = 0;
+};

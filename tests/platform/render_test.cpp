@@ -1,0 +1,216 @@
+#include <cmath>
+
+#include "render_support.h"
+
+namespace {
+
+std::vector<Vec2> star(Vec2 c, float outer, float inner, int points) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = -1.5707963f + 3.14159265f * float(i) / float(points);
+        pts.push_back(c + Vec2::from_angle(a) * (i % 2 == 0 ? outer : inner));
+    }
+    return pts;
+}
+
+Image checkerboard(int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            img.set_pixel(x, y, (x + y) % 2 ? Color::white() : Color::black());
+    }
+    return img;
+}
+
+} // namespace
+
+using RenderTest = GpuTest;
+
+TEST_F(RenderTest, AntialiasedCircleEdgeHasIntermediateAlpha) {
+    Canvas c;
+    c.circle(Vec2(32, 32), 20, Color::white());
+    const Image img = render(c, 64, 64);
+    EXPECT_FLOAT_EQ(alpha_at(img, 32, 32), 1.0f) << "the centre is covered";
+    EXPECT_FLOAT_EQ(alpha_at(img, 2, 2), 0.0f) << "the corner is empty";
+    // Along the row through the centre the edge crosses x = 12: some pixel there is partial.
+    bool partial = false;
+    for (int x = 9; x <= 14; ++x) {
+        const float a = alpha_at(img, x, 32);
+        partial = partial || (a > 0.05f && a < 0.95f);
+    }
+    EXPECT_TRUE(partial) << "the edge has a feather";
+}
+
+TEST_F(RenderTest, AliasedRectHasHardEdges) {
+    Canvas c;
+    c.rect(Rect2(8, 8, 16, 16), Color::white(), true, 1.0f, false);
+    const Image img = render(c, 32, 32);
+    for (int x = 0; x < 32; ++x) {
+        const float a = alpha_at(img, x, 16);
+        EXPECT_TRUE(a == 0.0f || a == 1.0f) << "x " << x << " alpha " << a;
+    }
+    EXPECT_EQ(alpha_at(img, 8, 16), 1.0f);
+    EXPECT_EQ(alpha_at(img, 7, 16), 0.0f);
+}
+
+TEST_F(RenderTest, ConcaveStarCoversInsideNotNotches) {
+    Canvas c;
+    c.polygon(star(Vec2(50, 50), 45, 18, 5), Color(1, 0, 0, 1));
+    const Image img = render(c, 100, 100);
+    EXPECT_FLOAT_EQ(alpha_at(img, 50, 50), 1.0f) << "centre";
+    EXPECT_FLOAT_EQ(alpha_at(img, 50, 10), 1.0f) << "inside the top point";
+    // Between two points, at radius 32 (outside the inner radius 18 of the notch).
+    const Vec2 notch = Vec2(50, 50) + Vec2::from_angle(-1.5707963f + 3.14159265f / 5.0f) * 32.0f;
+    EXPECT_FLOAT_EQ(alpha_at(img, int(notch.x), int(notch.y)), 0.0f) << "notch";
+    const Color red = img.get_pixel(50, 50);
+    EXPECT_NEAR(red.r, 1.0f, 0.01f);
+    EXPECT_NEAR(red.g, 0.0f, 0.01f);
+}
+
+TEST_F(RenderTest, SelfCrossingOutlineDrawsNothing) {
+    // The pentagram through every second point of a star crosses itself.
+    const std::vector<Vec2> s = star(Vec2(50, 50), 45, 18, 5);
+    std::vector<Vec2> pentagram;
+    for (int i = 0; i < 5; ++i) pentagram.push_back(s[size_t((i * 4) % 10)]);
+    Canvas c;
+    c.polygon(pentagram, Color::white());
+    c.polygon({Vec2(10, 10), Vec2(20, 20), Vec2(30, 30)}, Color::white()); // no area
+    const Image img = render(c, 100, 100);
+    float total = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) total += alpha_at(img, x, y);
+    }
+    EXPECT_EQ(total, 0.0f);
+}
+
+TEST_F(RenderTest, ClipCutsAndPops) {
+    Canvas c;
+    c.push_clip(Rect2(0, 0, 16, 32));
+    c.rect(Rect2(0, 0, 32, 16), Color::white(), true, 1, false);
+    c.pop_clip();
+    c.rect(Rect2(0, 16, 32, 16), Color::white(), true, 1, false);
+    const Image img = render(c, 32, 32);
+    EXPECT_EQ(alpha_at(img, 8, 8), 1.0f) << "inside the clip";
+    EXPECT_EQ(alpha_at(img, 24, 8), 0.0f) << "cut by the clip";
+    EXPECT_EQ(alpha_at(img, 24, 24), 1.0f) << "after the pop nothing is cut";
+}
+
+TEST_F(RenderTest, NestedClipsIntersect) {
+    Canvas c;
+    c.push_clip(Rect2(0, 0, 20, 32));
+    c.push_clip(Rect2(10, 0, 22, 32));
+    c.rect(Rect2(0, 0, 32, 32), Color::white(), true, 1, false);
+    const Image img = render(c, 32, 32);
+    EXPECT_EQ(alpha_at(img, 5, 5), 0.0f);
+    EXPECT_EQ(alpha_at(img, 15, 5), 1.0f);
+    EXPECT_EQ(alpha_at(img, 25, 5), 0.0f);
+}
+
+TEST_F(RenderTest, MipmappedTextureAtAnEighthIsTheAverage) {
+    const auto tex = Texture::from_image(checkerboard(64), false, true);
+    Canvas c;
+    // Shifted half a texel so that plain sampling lands on texel centres.
+    c.texture_rect(tex, Rect2(-0.0625f, -0.0625f, 8, 8));
+    const Image aliased =
+        render(c, 8, 8, Color::transparent(), Transform2D(), TextureFilter::LINEAR);
+    EXPECT_LT(aliased.get_pixel(3, 3).r, 0.1f)
+        << "without mipmaps the pattern aliases to one colour";
+    const Image img =
+        render(c, 8, 8, Color::transparent(), Transform2D(), TextureFilter::LINEAR_MIPMAPS);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Color p = img.get_pixel(x, y);
+            EXPECT_NEAR(p.r, 0.5f, 0.04f) << x << "," << y;
+            EXPECT_NEAR(p.a, 1.0f, 0.01f);
+        }
+    }
+}
+
+TEST_F(RenderTest, RoundedMaskMakesCornersTransparent) {
+    const auto tex = Texture::from_image(Image(40, 40, Color(0, 0, 1, 1)));
+    Canvas c;
+    c.mask_rounded(Rect2(0, 0, 40, 40), 12);
+    c.texture_rect(tex, Rect2(0, 0, 40, 40));
+    c.mask_end();
+    const Image img = render(c, 40, 40);
+    EXPECT_EQ(alpha_at(img, 0, 0), 0.0f);
+    EXPECT_EQ(alpha_at(img, 39, 39), 0.0f);
+    EXPECT_EQ(alpha_at(img, 1, 38), 0.0f);
+    EXPECT_EQ(alpha_at(img, 20, 20), 1.0f);
+    EXPECT_EQ(alpha_at(img, 20, 0), 1.0f) << "the middle of a side is inside";
+    // On the corner's diagonal the edge is soft: one pixel ramps.
+    bool partial = false;
+    for (int i = 0; i < 8; ++i) {
+        const float a = alpha_at(img, i, i);
+        partial = partial || (a > 0.05f && a < 0.95f);
+    }
+    EXPECT_TRUE(partial);
+}
+
+TEST_F(RenderTest, RenderTargetReusedAsTexture) {
+    RenderTarget layer;
+    ASSERT_TRUE(layer.create(32, 32));
+    Canvas top;
+    top.rect(Rect2(0, 0, 32, 8), Color(1, 0, 0, 1), true, 1, false);
+    top.rect(Rect2(0, 8, 32, 24), Color(0, 1, 0, 0.5f), true, 1, false);
+    list.clear();
+    Tessellator tess;
+    top.render(tess, Transform2D(), list);
+    renderer->begin_target(layer);
+    renderer->draw(list);
+    renderer->end();
+
+    Canvas c;
+    c.texture_rect(layer.texture(), Rect2(0, 0, 64, 64));
+    const Image img = render(c, 64, 64, Color::black());
+    const Color top_px = img.get_pixel(32, 4), low_px = img.get_pixel(32, 48);
+    EXPECT_NEAR(top_px.r, 1.0f, 0.02f) << "the layer is drawn the right way up";
+    EXPECT_NEAR(top_px.g, 0.0f, 0.02f);
+    EXPECT_NEAR(low_px.g, 0.5f, 0.03f) << "half-transparent green over black, not darkened twice";
+    EXPECT_NEAR(low_px.r, 0.0f, 0.02f);
+}
+
+TEST_F(RenderTest, WindowScreenshotIsTopRowFirst) {
+    Canvas c;
+    c.rect(Rect2(0, 0, 16, 16), Color(1, 0, 0, 1), true, 1, false);
+    list.clear();
+    Tessellator tess;
+    c.render(tess, Transform2D(), list);
+    renderer->begin(64, 64, Color(0, 0, 1, 1));
+    renderer->draw(list);
+    const Image img = renderer->screenshot();
+    renderer->end();
+    ASSERT_EQ(img.width(), 64);
+    EXPECT_NEAR(img.get_pixel(4, 4).r, 1.0f, 0.01f);
+    EXPECT_NEAR(img.get_pixel(60, 60).b, 1.0f, 0.01f);
+}
+
+TEST_F(RenderTest, TextureRegionAndMirror) {
+    Image two(2, 1);
+    two.set_pixel(0, 0, Color(1, 0, 0, 1));
+    two.set_pixel(1, 0, Color(0, 0, 1, 1));
+    const auto tex = Texture::from_image(two, true, false);
+    const auto right = Texture::region(tex, Rect2(1, 0, 1, 1));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->width(), 1);
+    Canvas c;
+    c.texture_rect(right, Rect2(0, 0, 8, 8));
+    c.texture_rect(tex, Rect2(8, 0, 8, 8), Color::white(), true); // mirrored: blue on the left
+    c.texture_rect_region(tex, Rect2(16, 0, 8, 8), Rect2(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
+    const Image img = render(c, 24, 8, Color::transparent(), Transform2D(), TextureFilter::NEAREST);
+    EXPECT_NEAR(img.get_pixel(4, 4).b, 1.0f, 0.01f);
+    EXPECT_NEAR(img.get_pixel(9, 4).b, 1.0f, 0.01f);
+    EXPECT_NEAR(img.get_pixel(15, 4).r, 1.0f, 0.01f);
+    EXPECT_NEAR(img.get_pixel(20, 4).r, 1.0f, 0.01f);
+    EXPECT_NEAR(img.get_pixel(20, 4).a, 0.5f, 0.02f) << "modulate reaches the pixels";
+}
+
+TEST_F(RenderTest, ShapesAndTextShareDrawCalls) {
+    Canvas c;
+    for (int i = 0; i < 50; ++i) {
+        c.circle(Vec2(float(i * 3), 10), 4, Color(1, 0, 0, 1));
+        c.string(nullptr, Vec2(float(i * 3), 40), "Aé", 12, Color::white());
+    }
+    render(c, 160, 64);
+    EXPECT_LE(last_draw_calls, 2);
+}
