@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "platform/files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KV_LEAK_CHECKED 1
@@ -116,7 +117,19 @@ bool App::_create_window() {
     return true;
 }
 
-void App::_setup_files() {}
+void App::_setup_files() {
+    char* base = SDL_GetBasePath();
+    std::string exe_dir = base ? base : "";
+    SDL_free(base);
+    std::string data = Files::find_data_root(_options.data_dir, exe_dir);
+    Files::set_data_root(data);
+    // Core's loaders read the same root.
+    setenv("KORVANE_DATA", data.c_str(), 1);
+    Files::install_data_reader();
+    std::string user = Files::find_user_root(_options.user_dir);
+    Files::set_user_root(user);
+    if (!Files::make_dirs(user)) KvLog::warn("App: cannot create the user folder " + user);
+}
 
 bool App::start() {
     if (!_options.ok) {
@@ -136,6 +149,7 @@ bool App::start() {
     s.haptics = std::make_unique<NoHaptics>();
     s.os = std::make_unique<SdlOs>(_options.args);
     _tree = std::make_unique<SceneTree>(std::move(s));
+    if (_options.has_seed) _tree->random().set_seed(_options.seed);
     // Runs before any present hook the renderer adds: the frame is drawn, not yet shown.
     _tree->add_phase_hook(FramePhase::PRESENT, [this]() {
         if (_frame_limit >= 0 && _frames_run + 1 >= _frame_limit) _take_screenshot();

@@ -20,7 +20,8 @@ bool wants_unhandled(const Node* n) {
 }
 } // namespace
 
-SceneTree::SceneTree(Services services) : _services(std::move(services)) {
+SceneTree::SceneTree(Services services)
+    : _services(std::move(services)), _random(Random::secure_seed()) {
     _services.fill_missing_with_fakes();
     _root = std::make_unique<Node>("root");
     _root->_propagate_enter(this);

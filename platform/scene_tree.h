@@ -19,6 +19,7 @@
 
 #include "platform/input_event.h"
 #include "platform/node.h"
+#include "platform/random.h"
 #include "platform/scene_tree_timer.h"
 #include "platform/services.h"
 #include "platform/signal.h"
@@ -117,6 +118,8 @@ class SceneTree {
     Os& os() const { return *_services.os; }
     Viewport viewport() const { return Viewport::fit(_services.display->window_size()); }
     Vec2 viewport_size() const { return viewport().size; }
+    // The platform's generator (cosmetic randomness).
+    Random& random() { return _random; }
 
   private:
     friend class Node;
@@ -143,6 +146,7 @@ class SceneTree {
     static void _run(Call& c);
 
     Services _services;
+    Random _random;
     std::unique_ptr<Node> _root;
     Weak<Node> _current_screen;
     std::unique_ptr<Node> _pending_screen;

@@ -1,6 +1,32 @@
 #include "platform/testing/test_app.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/data_path.h"
+#include "platform/files.h"
+
+namespace {
+std::string make_user_dir() {
+    static int counter = 0;
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::filesystem::path dir =
+        base / ("korvane-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+} // namespace
+
 TestApp::TestApp(double frame_delta, Vec2 window) {
+    _user_dir = make_user_dir();
+    _old_user_root = Files::user_root();
+    Files::set_user_root(_user_dir);
+    Files::set_data_root(Files::find_data_root("", ""));
+    Files::install_data_reader();
     Services s;
     auto clock = std::make_unique<FakeClock>(frame_delta);
     auto display = std::make_unique<FakeDisplay>(window);
@@ -18,6 +44,15 @@ TestApp::TestApp(double frame_delta, Vec2 window) {
     s.haptics = std::move(haptics);
     s.os = std::move(os);
     _tree = std::make_unique<SceneTree>(std::move(s));
+}
+
+TestApp::~TestApp() {
+    _tree.reset();
+    Files::unmount_all();
+    KvData::set_reader(nullptr);
+    Files::set_user_root(_old_user_root);
+    std::error_code ec;
+    std::filesystem::remove_all(_user_dir, ec);
 }
 
 void TestApp::step(int frames) {

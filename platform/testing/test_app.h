@@ -3,7 +3,9 @@
 // Frames are stepped with a fixed delta on a fake clock (real-time timers move
 // with it), and input is injected in design units: each injected event is
 // queued and a frame runs, as if the platform had polled it. The window is the
-// design size unless a test resizes it, so units and pixels agree.
+// design size unless a test resizes it, so units and pixels agree. The user
+// folder is a fresh temporary folder, removed with the app; packaged files come
+// from KORVANE_DATA through the packs mounted during the test (unmounted at the end).
 #pragma once
 
 #include <memory>
@@ -16,6 +18,12 @@
 class TestApp {
   public:
     explicit TestApp(double frame_delta = 1.0 / 60.0, Vec2 window = {844, 390});
+    ~TestApp();
+    TestApp(const TestApp&) = delete;
+    TestApp& operator=(const TestApp&) = delete;
+
+    // The temporary user folder (also Files::user_root()).
+    const std::string& user_dir() const { return _user_dir; }
 
     SceneTree& tree() { return *_tree; }
     Node* root() { return _tree->root(); }
@@ -58,5 +66,7 @@ class TestApp {
     FakeKeyboard* _keyboard;
     FakeHaptics* _haptics;
     FakeOs* _os;
+    std::string _user_dir;
+    std::string _old_user_root;
     std::unique_ptr<SceneTree> _tree;
 };
