@@ -75,6 +75,12 @@ void SceneTree::_swap_screen() {
 void SceneTree::frame(double delta) {
     _frame++;
     _delta = delta;
+    {
+        std::lock_guard<std::mutex> hold(_posted_lock);
+        _posted_running.swap(_posted);
+    }
+    for (auto& fn : _posted_running) fn();
+    _posted_running.clear();
     _hooks[static_cast<int>(FramePhase::POLL)].emit();
 
     _input_running.swap(_input_queue);
@@ -101,6 +107,11 @@ void SceneTree::frame(double delta) {
 void SceneTree::_run(Call& c) {
     if (c.bound && !c.node) return;
     if (c.fn) c.fn();
+}
+
+void SceneTree::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> hold(_posted_lock);
+    _posted.push_back(std::move(fn));
 }
 
 void SceneTree::call_deferred(Node* node, std::function<void()> fn) {

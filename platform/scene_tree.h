@@ -1,20 +1,20 @@
 // SceneTree: the root of the nodes, the current screen and the frame.
 //
-// One frame (frame(delta)) runs, in order: the poll hooks (platform events,
-// sockets, worker results), input dispatch, next-frame calls queued during the
-// previous frame, process of every processing node in tree order, timers,
-// tweens, deferred calls (with the screen swap asked by change_screen done at
-// their end), frees of queued nodes, then the layout, draw and present hooks.
-// Input dispatch goes to the input observers, then the nodes that process
-// input (last in tree order first), then the control dispatcher, then the nodes
-// that take unhandled input, and a back request nobody handled goes to the
-// current screen's back_requested. Everything runs on the main thread.
+// One frame (frame(delta)) runs, in order: work posted from other threads and
+// the poll hooks (platform events, sockets, worker results), input dispatch, next-frame calls
+// queued during the previous frame, process of every processing node in tree order, timers, tweens,
+// deferred calls (with the screen swap asked by change_screen done at their end), frees of queued
+// nodes, then the layout, draw and present hooks. Input dispatch goes to the input observers, then
+// the nodes that process input (last in tree order first), then the control dispatcher, then the
+// nodes that take unhandled input, and a back request nobody handled goes to the current screen's
+// back_requested. Everything runs on the main thread; other threads reach it only through post().
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/input_event.h"
@@ -61,6 +61,10 @@ class SceneTree {
     void call_deferred(Node* node, std::function<void()> fn);
     // fn runs at the start of the next frame's process phase.
     void next_frame(Node* node, std::function<void()> fn);
+
+    // Hands work from another thread to the main thread: fn runs at the start of the
+    // next frame's poll phase. The only member that may be called from any thread.
+    void post(std::function<void()> fn);
 
     // A one-shot timer; connect to its timeout with a receiver.
     std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = false,
@@ -156,6 +160,9 @@ class SceneTree {
     double _delta = 0.0;
     bool _in_deferred_phase = false;
 
+    std::mutex _posted_lock;
+    std::vector<std::function<void()>> _posted;
+    std::vector<std::function<void()>> _posted_running;
     std::vector<Call> _deferred;
     std::vector<Call> _deferred_running;
     std::vector<Call> _next_frame;
