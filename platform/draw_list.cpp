@@ -5,25 +5,37 @@ void DrawList::clear() {
     _indices.clear();
     _batches.clear();
     _state = DrawState();
+    _state_changed = true;
 }
 
 void DrawList::set_texture(const Texture* texture, TextureFilter filter) {
-    _state.texture = texture ? texture->root() : nullptr;
+    const Texture* root = texture ? texture->root() : nullptr;
+    if (root == _state.texture && filter == _state.filter) return;
+    _state.texture = root;
     _state.filter = filter;
+    _state_changed = true;
 }
 
 void DrawList::set_clip(bool on, const Rect2& rect) {
     _state.clip = on;
     _state.clip_rect = on ? rect : Rect2();
+    _state_changed = true;
 }
 
 void DrawList::set_mask(bool on, Vec2 size, float radius) {
     _state.mask = on;
     _state.mask_size = on ? size : Vec2();
     _state.mask_radius = on ? radius : 0.0f;
+    _state_changed = true;
 }
 
 void DrawList::triangle(uint32_t a, uint32_t b, uint32_t c) {
+    if (!_state_changed && !_batches.empty()) {
+        _indices.insert(_indices.end(), {a, b, c});
+        _batches.back().count += 3;
+        return;
+    }
+    _state_changed = false;
     // Plain-colour triangles (u < 0, see UNTEXTURED) join any batch whose clip
     // and mask match, whatever its texture, so shapes and text share draw calls.
     bool same = false;

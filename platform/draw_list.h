@@ -51,7 +51,10 @@ class DrawList {
     void set_clip(bool on, const Rect2& rect = Rect2());
     void set_mask(bool on, Vec2 size = Vec2(), float radius = 0.0f);
     const DrawState& state() const { return _state; }
-    void set_state(const DrawState& s) { _state = s; }
+    void set_state(const DrawState& s) {
+        _state = s;
+        _state_changed = true;
+    }
 
     // Appends a vertex and returns its index.
     uint32_t vertex(float x, float y, uint32_t color, float u = UNTEXTURED, float v = 0.0f,
@@ -72,4 +75,5 @@ class DrawList {
     std::vector<uint32_t> _indices;
     std::vector<DrawBatch> _batches;
     DrawState _state;
+    bool _state_changed = true; // the last batch may not match the state any more
 };

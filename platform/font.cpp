@@ -96,10 +96,16 @@ struct Font::Sized {
     }
 };
 
+// The glyph pages are shared by every font and size, so text of any face joins
+// one texture (and one draw call) with the shapes around it.
 struct Font::Atlas {
     std::vector<std::shared_ptr<Texture>> pages;
-    std::unordered_map<uint32_t, GlyphImage> glyphs;
     int x = 1, y = 1, shelf = 0;
+
+    static Atlas& shared() {
+        static Atlas atlas;
+        return atlas;
+    }
 };
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
@@ -140,7 +146,7 @@ std::shared_ptr<Font> Font::fallback() {
 
 Font::~Font() {
     _sizes.clear();
-    _atlases.clear();
+    _glyphs.clear();
     if (_probe) FT_Done_Face(static_cast<FT_Face>(_probe));
 }
 
@@ -174,14 +180,16 @@ bool Font::set_variation(const std::string& axis, float value) {
                     _axes.end());
     }
     _sizes.clear();
-    _atlases.clear();
+    _glyphs.clear();
     _shaped.clear();
+    _shaped_count = 0;
     return ok;
 }
 
 void Font::set_fallbacks(std::vector<std::shared_ptr<Font>> chain) {
     _fallbacks = std::move(chain);
     _shaped.clear();
+    _shaped_count = 0;
 }
 
 bool Font::has_code_point(uint32_t cp) const {
@@ -259,12 +267,17 @@ void Font::_shape_run(const std::vector<uint32_t>& cps, size_t start, size_t cou
 
 const ShapedText& Font::shape(std::string_view text, int size) const {
     size = std::clamp(size, 1, 1024);
-    std::string key = std::to_string(size);
-    key += '\x1f';
-    key.append(text);
-    auto it = _shaped.find(key);
-    if (it != _shaped.end()) return it->second;
-    if (_shaped.size() >= SHAPE_CACHE_LIMIT) _shaped.clear();
+    {
+        auto by_size = _shaped.find(size);
+        if (by_size != _shaped.end()) {
+            auto it = by_size->second.find(text);
+            if (it != by_size->second.end()) return it->second;
+        }
+    }
+    if (_shaped_count >= SHAPE_CACHE_LIMIT) {
+        _shaped.clear();
+        _shaped_count = 0;
+    }
     ShapedText out;
     Utf8::decode_into(text, _cps);
     out.code_points = uint32_t(_cps.size());
@@ -284,7 +297,8 @@ const ShapedText& Font::shape(std::string_view text, int size) const {
         }
         run_font = f;
     }
-    return _shaped.emplace(std::move(key), std::move(out)).first->second;
+    ++_shaped_count;
+    return _shaped[size].emplace(std::string(text), std::move(out)).first->second;
 }
 
 float Font::string_width(std::string_view text, int size) const {
@@ -377,14 +391,11 @@ const GlyphImage& Font::glyph_image(uint32_t glyph, int pixel_size, int outline)
     static const GlyphImage NONE;
     pixel_size = std::clamp(pixel_size, 1, 1024);
     outline = std::clamp(outline, 0, 64);
-    const uint64_t key = (uint64_t(pixel_size) << 8) | uint64_t(outline);
-    auto& slot = _atlases[key];
-    if (!slot) slot = std::make_unique<Atlas>();
-    Atlas& atlas = *slot;
-    auto found = atlas.glyphs.find(glyph);
-    if (found != atlas.glyphs.end()) return found->second;
-
-    GlyphImage& entry = atlas.glyphs[glyph];
+    const uint64_t key = (uint64_t(pixel_size) << 40) | (uint64_t(outline) << 32) | uint64_t(glyph);
+    auto found = _glyphs.find(key);
+    if (found != _glyphs.end()) return found->second;
+    Atlas& atlas = Atlas::shared();
+    GlyphImage& entry = _glyphs[key];
     Sized* s = _sized(pixel_size);
     if (!s || !s->face) return NONE;
     if (FT_Load_Glyph(s->face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return entry;

@@ -5,7 +5,7 @@
 // and the French accents, "·", "’" and "…" come out right. Code points the face
 // lacks are taken from the fallback chain, which always ends in the font
 // compiled into the binary: text never fails to draw. Glyph bitmaps (plain and
-// outlined) are packed in atlas textures per pixel size and outline width.
+// outlined, per pixel size) are packed in atlas pages that all fonts share.
 //
 // Sizes are font sizes in canvas units; measures are in the same units. Fonts
 // are shared (std::shared_ptr) and used on the main thread only.
@@ -100,7 +100,13 @@ class Font {
     bool _builtin = false;
     void* _probe = nullptr; // FT_Face at no particular size, for metrics and cmap
     mutable std::unordered_map<int, std::unique_ptr<Sized>> _sizes;
-    mutable std::unordered_map<uint64_t, std::unique_ptr<Atlas>> _atlases;
-    mutable std::unordered_map<std::string, ShapedText> _shaped;
+    mutable std::unordered_map<uint64_t, GlyphImage> _glyphs; // pixel size, outline, glyph
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ShapeCache = std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>>;
+    mutable std::unordered_map<int, ShapeCache> _shaped; // by size, then text
+    mutable size_t _shaped_count = 0;
     mutable std::vector<uint32_t> _cps;
 };

@@ -319,3 +319,7 @@ Image Renderer::screenshot() const {
     }
     return Image::from_rgba(_width, _height, std::move(out));
 }
+
+void Renderer::finish() const {
+    if (valid()) glFinish();
+}

@@ -38,6 +38,9 @@ class Renderer {
     // The current target's pixels, top row first, straight alpha.
     Image screenshot() const;
 
+    // Waits until the GPU has drawn everything asked so far (benchmarks).
+    void finish() const;
+
     // Draw calls since the last begin.
     int draw_calls() const { return _draw_calls; }
 

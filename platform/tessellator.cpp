@@ -177,9 +177,10 @@ int Tessellator::_circle_points(float r) const {
 void Tessellator::_ring(DrawList& out, const Vec2* a, Color ca, const Vec2* b, Color cb, size_t n) {
     if (n < 2) return;
     const uint32_t base = uint32_t(out.vertices().size());
+    const uint32_t pa = _pack(ca), pb = _pack(cb);
     for (size_t i = 0; i < n; ++i) {
-        _v(out, a[i], ca);
-        _v(out, b[i], cb);
+        _vp(out, a[i], pa);
+        _vp(out, b[i], pb);
     }
     for (size_t i = 0; i < n; ++i) {
         const uint32_t j = uint32_t((i + 1) % n);
@@ -215,24 +216,34 @@ bool Tessellator::fill(const Vec2* in, size_t n, Color color, const Color* color
     }
     auto color_at = [&](size_t i) { return colors ? mul(colors[i], color) : color; };
     auto uv_at = [&](size_t i) { return textured ? uvs[i] : Vec2(UNTEXTURED, 0); };
+    const uint32_t packed = _pack(color), packed_clear = _pack(color.with_alpha(0.0f));
     const uint32_t base = uint32_t(out.vertices().size());
-    for (size_t i = 0; i < n; ++i) _v(out, in[i], color_at(i), uv_at(i), textured);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 uv = uv_at(i);
+        _vp(out, in[i], colors ? _pack(color_at(i)) : packed, uv.x, uv.y);
+    }
     for (size_t t = 0; t + 2 < _tris.size(); t += 3)
         out.triangle(base + _tris[t], base + _tris[t + 1], base + _tris[t + 2]);
     if (!aa) return true;
 
-    // The feather: each outline point pushed out one pixel along its miter, at alpha 0.
+    // The feather: each outline point pushed out one pixel along its miter, at
+    // alpha 0. Repeated points (a corner of radius 0) take their distinct neighbours.
     const float side = area > 0 ? 1.0f : -1.0f;
     const uint32_t outer = uint32_t(out.vertices().size());
     for (size_t i = 0; i < n; ++i) {
-        const Vec2 p = in[i], prev = in[(i + n - 1) % n], next = in[(i + 1) % n];
+        const Vec2 p = in[i];
+        Vec2 prev = p, next = p;
+        for (size_t k = 1; k < n && prev == p; ++k) prev = in[(i + n - k) % n];
+        for (size_t k = 1; k < n && next == p; ++k) next = in[(i + k) % n];
         const Vec2 e0 = (p - prev).normalized(), e1 = (next - p).normalized();
         const Vec2 n0 = Vec2(e0.y, -e0.x) * side, n1 = Vec2(e1.y, -e1.x) * side;
         Vec2 m = (n0 + n1).normalized();
         if (m.length_squared() == 0.0f) m = n0;
         const float d = m.dot(n0);
         const float len = d > 1.0f / FEATHER_MITER_LIMIT ? 1.0f / d : FEATHER_MITER_LIMIT;
-        _v(out, p + m * len, color_at(i).with_alpha(0.0f), uv_at(i), textured);
+        const Vec2 uv = uv_at(i);
+        _vp(out, p + m * len, colors ? _pack(color_at(i).with_alpha(0.0f)) : packed_clear, uv.x,
+            uv.y);
     }
     for (size_t i = 0; i < n; ++i) {
         const uint32_t j = uint32_t((i + 1) % n);
@@ -285,9 +296,13 @@ void Tessellator::stroke(const Vec2* in, size_t n_in, Color color, float width, 
     auto dir = [&](size_t a, size_t b) { return (p[b] - p[a]).normalized(); };
     const uint32_t base = uint32_t(out.vertices().size());
     size_t rows = 0;
+    uint32_t packed[4];
+    for (int c = 0; c < cols; ++c) packed[c] = _pack(color.with_alpha(color.a * alph[c]));
+    const uint32_t packed_clear = _pack(color.with_alpha(0.0f));
     auto emit_row = [&](Vec2 at, Vec2 normal, float len, float alpha_k) {
-        for (int c = 0; c < cols; ++c)
-            _v(out, at + normal * (offs[c] * len), color.with_alpha(color.a * alph[c] * alpha_k));
+        for (int c = 0; c < cols; ++c) {
+            _vp(out, at + normal * (offs[c] * len), alpha_k > 0.0f ? packed[c] : packed_clear);
+        }
         ++rows;
     };
     const bool feather_ends = aa && !closed && cap == LineCap::BUTT;
@@ -412,9 +427,15 @@ void Tessellator::_style_box(const CanvasCommand& c, const Transform2D& m, DrawL
             auto push = [&](const std::vector<Vec2>& src, float dir, std::vector<Vec2>& dst) {
                 dst.resize(src.size());
                 for (size_t i = 0; i < n; ++i) {
-                    const Vec2 prev = src[(i + n - 1) % n], next = src[(i + 1) % n];
-                    Vec2 e = (next - prev).normalized();
-                    dst[i] = src[i] + Vec2(e.y, -e.x) * (side * dir);
+                    Vec2 prev = src[i], next = src[i];
+                    for (size_t k = 1; k < n && prev == src[i]; ++k) prev = src[(i + n - k) % n];
+                    for (size_t k = 1; k < n && next == src[i]; ++k) next = src[(i + k) % n];
+                    const Vec2 e0 = (src[i] - prev).normalized(), e1 = (next - src[i]).normalized();
+                    Vec2 m = (Vec2(e0.y, -e0.x) + Vec2(e1.y, -e1.x)).normalized();
+                    const float d = m.dot(Vec2(e0.y, -e0.x));
+                    const float len =
+                        d > 1.0f / FEATHER_MITER_LIMIT ? 1.0f / d : FEATHER_MITER_LIMIT;
+                    dst[i] = src[i] + m * (len * side * dir);
                 }
             };
             push(_pts3, 1.0f, _normals);

@@ -43,6 +43,16 @@ class Tessellator {
   private:
     uint32_t _v(DrawList& out, Vec2 p, Color c, Vec2 uv = Vec2(UNTEXTURED, 0.0f),
                 bool textured = false);
+    // A vertex of an already modulated and packed colour.
+    uint32_t _vp(DrawList& out, Vec2 p, uint32_t rgba, float u = UNTEXTURED, float v = 0.0f) {
+        float lx = 0.0f, ly = 0.0f;
+        if (_mask) {
+            const Vec2 l = _mask_inverse.xform(p) - _mask_origin;
+            lx = l.x, ly = l.y;
+        }
+        return out.vertex(p.x, p.y, rgba, u, v, lx, ly);
+    }
+    uint32_t _pack(Color c) const { return (c * _modulate).to_rgba8(); }
     void _ring(DrawList& out, const Vec2* a, Color ca, const Vec2* b, Color cb, size_t n);
     void _rounded(const Rect2& r, const std::array<float, 4>& radii, int per_corner,
                   std::vector<Vec2>& out);

@@ -1,0 +1,113 @@
+// Drawing benchmarks: a 1920 x 1080 screen of 2,000 anti-aliased shapes and 500
+// lines of text, tessellated on the CPU and drawn by the software GL renderer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/draw_list.h"
+#include "platform/font.h"
+#include "platform/gpu_context.h"
+#include "platform/render_target.h"
+#include "platform/renderer.h"
+#include "platform/tessellator.h"
+
+namespace {
+
+const int W = 1920;
+const int H = 1080;
+
+std::shared_ptr<Font> bench_font() {
+    const char* dir = std::getenv("KORVANE_DATA");
+    const std::string root = dir ? dir : ".";
+    std::shared_ptr<Font> f = Font::load(root + "/fonts/Inter-Regular.ttf");
+    return f ? f : Font::fallback();
+}
+
+// The screen: 2,000 shapes of five kinds and 500 lines of French text.
+const Canvas& screen() {
+    static const Canvas canvas = [] {
+        Canvas c;
+        const auto font = bench_font();
+        StyleBox box;
+        box.bg_color = Color::hex(0xFFF3DF);
+        box.set_corner_radius_all(12);
+        box.border_width = 1;
+        box.border_color = Color::hex(0xE0C49A);
+        for (int i = 0; i < 2000; ++i) {
+            const float x = float((i * 97) % (W - 60)), y = float((i * 53) % (H - 60));
+            const Color col(float(i % 7) / 7.0f, float(i % 5) / 5.0f, float(i % 3) / 3.0f, 0.9f);
+            switch (i % 5) {
+            case 0:
+                c.circle(Vec2(x + 20, y + 20), 18, col);
+                break;
+            case 1:
+                c.style_box(box, Rect2(x, y, 56, 40));
+                break;
+            case 2:
+                c.polygon(
+                    {Vec2(x, y + 40), Vec2(x + 20, y), Vec2(x + 40, y + 40), Vec2(x + 20, y + 25)},
+                    col);
+                break;
+            case 3:
+                c.polyline({Vec2(x, y), Vec2(x + 20, y + 30), Vec2(x + 40, y + 5)}, col, 4);
+                break;
+            default:
+                c.rect(Rect2(x, y, 30, 24), col);
+                break;
+            }
+        }
+        for (int i = 0; i < 500; ++i) {
+            const float x = float((i * 211) % (W - 400)), y = 20.0f + float((i * 37) % (H - 30));
+            c.string(font, Vec2(x, y),
+                     "Déjà six sorties ? L’équipe bleue gagne… " + std::to_string(i), 15,
+                     Color::hex(0x3B2A1E));
+        }
+        return c;
+    }();
+    return canvas;
+}
+
+void BM_TessellateScreen(benchmark::State& state) {
+    const Canvas& c = screen();
+    DrawList list;
+    Tessellator tess;
+    for (auto _ : state) {
+        list.clear();
+        c.render(tess, Transform2D(), list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["triangles"] = double(list.triangle_count());
+    state.counters["batches"] = double(list.batches().size());
+}
+BENCHMARK(BM_TessellateScreen)->Unit(benchmark::kMillisecond);
+
+void BM_RenderScreen1080p(benchmark::State& state) {
+    GpuContext gpu;
+    Renderer renderer;
+    RenderTarget target;
+    if (!gpu.create_headless(64, 64) || !renderer.init() || !target.create(W, H)) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const Canvas& c = screen();
+    DrawList list;
+    Tessellator tess;
+    int calls = 0;
+    for (auto _ : state) {
+        list.clear();
+        c.render(tess, Transform2D(), list);
+        renderer.begin_target(target, Color::hex(0x1E1712));
+        renderer.draw(list);
+        calls = renderer.draw_calls();
+        renderer.end();
+        renderer.finish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = double(calls);
+}
+BENCHMARK(BM_RenderScreen1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
