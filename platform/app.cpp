@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "platform/audio_soft_mixer.h"
 #include "platform/files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -148,6 +149,9 @@ bool App::start() {
     s.keyboard = std::make_unique<SdlKeyboard>();
     s.haptics = std::make_unique<NoHaptics>();
     s.os = std::make_unique<SdlOs>(_options.args);
+    auto mixer = std::make_unique<AudioSoftMixer>();
+    mixer->open_device();
+    s.audio = std::move(mixer);
     _tree = std::make_unique<SceneTree>(std::move(s));
     if (_options.has_seed) _tree->random().set_seed(_options.seed);
     // Runs before any present hook the renderer adds: the frame is drawn, not yet shown.

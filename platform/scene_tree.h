@@ -120,6 +120,7 @@ class SceneTree {
     Keyboard& keyboard() const { return *_services.keyboard; }
     Haptics& haptics() const { return *_services.haptics; }
     Os& os() const { return *_services.os; }
+    AudioMixer& audio() const { return *_services.audio; }
     Viewport viewport() const { return Viewport::fit(_services.display->window_size()); }
     Vec2 viewport_size() const { return viewport().size; }
     // The platform's generator (cosmetic randomness).

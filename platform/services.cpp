@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include "platform/audio_recording_mixer.h"
+
 Services Services::fakes() {
     Services s;
     s.fill_missing_with_fakes();
@@ -12,4 +14,5 @@ void Services::fill_missing_with_fakes() {
     if (!keyboard) keyboard = std::make_unique<FakeKeyboard>();
     if (!haptics) haptics = std::make_unique<FakeHaptics>();
     if (!os) os = std::make_unique<FakeOs>();
+    if (!audio) audio = std::make_unique<AudioRecordingMixer>();
 }

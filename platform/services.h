@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/audio_mixer.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/haptics.h"
@@ -18,6 +19,8 @@ struct Services {
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<Os> os;
+    // The real one mixes on SDL's audio device; the fake records (AudioRecordingMixer).
+    std::unique_ptr<AudioMixer> audio;
 
     // Every service faked; missing pieces of a partly filled set are faked too.
     static Services fakes();

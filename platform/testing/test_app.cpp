@@ -33,16 +33,19 @@ TestApp::TestApp(double frame_delta, Vec2 window) {
     auto keyboard = std::make_unique<FakeKeyboard>();
     auto haptics = std::make_unique<FakeHaptics>();
     auto os = std::make_unique<FakeOs>();
+    auto audio = std::make_unique<AudioRecordingMixer>();
     _clock = clock.get();
     _display = display.get();
     _keyboard = keyboard.get();
     _haptics = haptics.get();
     _os = os.get();
+    _audio = audio.get();
     s.clock = std::move(clock);
     s.display = std::move(display);
     s.keyboard = std::move(keyboard);
     s.haptics = std::move(haptics);
     s.os = std::move(os);
+    s.audio = std::move(audio);
     _tree = std::make_unique<SceneTree>(std::move(s));
 }
 

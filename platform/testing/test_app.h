@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_recording_mixer.h"
 #include "platform/input_event.h"
 #include "platform/scene_tree.h"
 
@@ -32,6 +33,7 @@ class TestApp {
     FakeKeyboard& keyboard() { return *_keyboard; }
     FakeHaptics& haptics() { return *_haptics; }
     FakeOs& os() { return *_os; }
+    AudioRecordingMixer& audio() { return *_audio; }
 
     // Makes screen current at once and runs one frame; returns it.
     template <typename T>
@@ -68,5 +70,6 @@ class TestApp {
     FakeOs* _os;
     std::string _user_dir;
     std::string _old_user_root;
+    AudioRecordingMixer* _audio;
     std::unique_ptr<SceneTree> _tree;
 };

@@ -1,0 +1,259 @@
+// The mixer: decoding, levels and buses, resampling, loops and ends, the player node,
+// and SDL's dummy audio device.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_buffer.h"
+#include "platform/audio_player.h"
+#include "platform/audio_recording_mixer.h"
+#include "platform/audio_soft_mixer.h"
+#include "platform/testing/test_app.h"
+
+namespace {
+
+// A 16-bit PCM WAV file in memory.
+std::string wav_bytes(int rate, int channels, const std::vector<int16_t>& samples) {
+    auto u32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [](std::string& s, uint16_t v) {
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>(v >> 8);
+    };
+    uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+    std::string s = "RIFF";
+    u32(s, 36 + data);
+    s += "WAVEfmt ";
+    u32(s, 16);
+    u16(s, 1);
+    u16(s, static_cast<uint16_t>(channels));
+    u32(s, static_cast<uint32_t>(rate));
+    u32(s, static_cast<uint32_t>(rate * channels * 2));
+    u16(s, static_cast<uint16_t>(channels * 2));
+    u16(s, 16);
+    s += "data";
+    u32(s, data);
+    for (int16_t v : samples) u16(s, static_cast<uint16_t>(v));
+    return s;
+}
+
+// A mono buffer of frames samples all at value.
+std::shared_ptr<const AudioBuffer> constant(int frames, int16_t value, int rate = 44100) {
+    return std::make_shared<AudioBuffer>(rate, 1, std::vector<int16_t>(frames, value));
+}
+
+std::vector<float> render(AudioSoftMixer& m, int frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    m.mix(out.data(), frames);
+    return out;
+}
+
+} // namespace
+
+TEST(AudioBuffer, DecodesWavAndRefusesOtherBytes) {
+    auto mono = AudioBuffer::from_wav(wav_bytes(22050, 1, {0, 1000, -1000, 32767}));
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->rate(), 22050);
+    EXPECT_EQ(mono->channels(), 1);
+    EXPECT_EQ(mono->frames(), 4);
+    EXPECT_EQ(mono->at(2, 0), -1000);
+    EXPECT_EQ(mono->at(2, 1), -1000) << "a mono buffer gives its channel to both sides";
+
+    auto stereo = AudioBuffer::from_wav(wav_bytes(44100, 2, {1, 2, 3, 4}));
+    ASSERT_TRUE(stereo);
+    EXPECT_EQ(stereo->frames(), 2);
+    EXPECT_EQ(stereo->at(1, 1), 4);
+    EXPECT_NEAR(stereo->length_seconds(), 2.0 / 44100, 1e-12);
+
+    EXPECT_FALSE(AudioBuffer::from_wav("not a wav file"));
+    EXPECT_FALSE(AudioBuffer::from_wav(""));
+    EXPECT_FALSE(AudioBuffer::from_mp3(std::string(4000, '\x55')));
+    EXPECT_FALSE(AudioBuffer::from_mp3(""));
+    EXPECT_FALSE(AudioBuffer::load("assets/sfx/no-such-sound.wav"));
+}
+
+TEST(AudioMixerBuses, GainsFollowLevelsMutesAndSends) {
+    AudioRecordingMixer m;
+    ASSERT_EQ(m.bus_count(), 1);
+    EXPECT_EQ(m.bus_name(0), "Master");
+    int sound = m.add_bus();
+    m.set_bus_name(sound, "Sound");
+    int amb = m.add_bus();
+    m.set_bus_name(amb, "Ambiance");
+    m.set_bus_send(amb, "Sound");
+    EXPECT_EQ(m.bus_index("Ambiance"), 2);
+    EXPECT_EQ(m.bus_send(amb), "Sound");
+    EXPECT_EQ(m.bus_send(sound), "Master");
+
+    m.set_bus_volume_db(sound, -6.0f);
+    m.set_bus_volume_db(amb, -12.0f);
+    EXPECT_NEAR(m.bus_gain("Ambiance"), std::pow(10.0, -18.0 / 20), 1e-5);
+    EXPECT_NEAR(m.bus_gain("Sound"), std::pow(10.0, -6.0 / 20), 1e-5);
+    EXPECT_NEAR(m.bus_gain("Nowhere"), 1.0, 1e-6) << "an unknown bus plays on Master";
+    m.set_bus_mute(sound, true);
+    EXPECT_EQ(m.bus_gain("Ambiance"), 0.0f) << "a muted bus silences what sends into it";
+    m.set_bus_mute(sound, false);
+
+    m.set_bus_send(amb, "Gone");
+    EXPECT_EQ(m.bus_send(amb), "Master");
+    // A loop of sends still ends.
+    m.set_bus_send(sound, "Ambiance");
+    m.set_bus_send(amb, "Sound");
+    EXPECT_GE(m.bus_gain("Sound"), 0.0f);
+
+    m.set_bus_name(0, "Other");
+    EXPECT_EQ(m.bus_name(0), "Master") << "Master keeps its name";
+    EXPECT_EQ(m.add_bus(1), 1) << "a bus can be inserted after Master";
+    EXPECT_EQ(m.bus_index("Sound"), 2);
+}
+
+TEST(AudioSoftMixer, MixesLevelsAndBusesAndClips) {
+    AudioSoftMixer m;
+    int v = m.create_voice();
+    m.set_voice_buffer(v, constant(4410, 16384));
+    m.play_voice(v, 0.0);
+    auto out = render(m, 64);
+    EXPECT_NEAR(out[0], 0.5f, 1e-4);
+    EXPECT_NEAR(out[1], 0.5f, 1e-4);
+
+    m.set_voice_volume_db(v, -6.0206f);
+    EXPECT_NEAR(render(m, 8)[0], 0.25f, 1e-3);
+
+    int bus = m.add_bus();
+    m.set_bus_name(bus, "Sound");
+    m.set_bus_volume_db(bus, -6.0206f);
+    m.set_voice_bus(v, "Sound");
+    EXPECT_NEAR(render(m, 8)[0], 0.125f, 1e-3);
+    m.set_bus_mute(bus, true);
+    EXPECT_EQ(render(m, 8)[0], 0.0f);
+    m.set_bus_mute(bus, false);
+
+    // Two loud voices add up and the sum is clipped.
+    m.set_voice_bus(v, "Master");
+    m.set_voice_volume_db(v, 6.0f);
+    int w = m.create_voice();
+    m.set_voice_buffer(w, constant(4410, 30000));
+    m.play_voice(w, 0.0);
+    EXPECT_EQ(render(m, 8)[0], 1.0f);
+}
+
+TEST(AudioSoftMixer, SpeedResamplesAndPositionsFollow) {
+    AudioSoftMixer m;
+    int v = m.create_voice();
+    // A ramp makes the interpolation visible.
+    std::vector<int16_t> ramp(1000);
+    for (int i = 0; i < 1000; i++) ramp[static_cast<size_t>(i)] = static_cast<int16_t>(i * 10);
+    m.set_voice_buffer(v, std::make_shared<AudioBuffer>(44100, 1, ramp));
+    m.set_voice_speed(v, 0.5f);
+    m.play_voice(v, 0.0);
+    auto out = render(m, 4);
+    EXPECT_NEAR(out[2] * 32768.0f, 5.0f, 0.01f) << "half speed lands between two samples";
+    EXPECT_NEAR(m.voice_position(v), 2.0 / 44100, 1e-9);
+
+    m.set_voice_speed(v, 2.0f);
+    m.play_voice(v, 100.0 / 44100);
+    render(m, 50);
+    EXPECT_NEAR(m.voice_position(v), 200.0 / 44100, 1e-9);
+
+    // A buffer at half the mix rate plays at its own rate: 100 output frames are 50 of its own.
+    int w = m.create_voice();
+    m.set_voice_buffer(w, constant(22050, 1000, 22050));
+    m.play_voice(w, 0.25);
+    render(m, 100);
+    EXPECT_NEAR(m.voice_position(w), 0.25 + 50.0 / 22050, 1e-9);
+    EXPECT_GE(m.time_since_last_mix(), 0.0);
+    EXPECT_LT(m.time_since_last_mix(), 1.0);
+}
+
+TEST(AudioSoftMixer, EndsOrLoops) {
+    AudioSoftMixer m;
+    int v = m.create_voice();
+    m.set_voice_buffer(v, constant(100, 16384));
+    m.play_voice(v, 0.0);
+    auto out = render(m, 150);
+    EXPECT_FALSE(m.voice_playing(v));
+    EXPECT_EQ(m.voice_finished_count(v), 1u);
+    EXPECT_EQ(out[2 * 120], 0.0f) << "silence after the end";
+
+    m.set_voice_loop(v, true);
+    m.play_voice(v, 0.0);
+    out = render(m, 250);
+    EXPECT_TRUE(m.voice_playing(v));
+    EXPECT_NEAR(out[2 * 220], 0.5f, 1e-4) << "a loop goes on past its end";
+    EXPECT_NEAR(m.voice_position(v), 50.0 / 44100, 1e-9);
+    EXPECT_EQ(m.voice_finished_count(v), 1u);
+
+    m.stop_voice(v);
+    EXPECT_EQ(render(m, 4)[0], 0.0f);
+    m.free_voice(v);
+    EXPECT_FALSE(m.voice_playing(v));
+    m.play_voice(v, 0.0); // a freed voice ignores calls
+    EXPECT_EQ(m.create_voice(), v) << "freed voices are reused";
+}
+
+TEST(AudioPlayer, DrivesItsVoiceInsideTheTree) {
+    TestApp app;
+    AudioRecordingMixer& mix = app.audio();
+    auto owned = std::make_unique<AudioPlayer>("P");
+    AudioPlayer* p = owned.get();
+    p->set_stream(constant(44100, 100));
+    p->set_bus("Sound");
+    p->set_volume_db(-3.0f);
+    p->set_pitch_scale(1.5f);
+    p->play(); // outside the tree: nothing
+    EXPECT_TRUE(mix.starts.empty());
+
+    app.root()->add_child(std::move(owned));
+    EXPECT_EQ(mix.voice_count(), 1);
+    p->play(0.25);
+    ASSERT_EQ(mix.starts.size(), 1u);
+    EXPECT_EQ(mix.starts[0].bus, "Sound");
+    EXPECT_FLOAT_EQ(mix.starts[0].volume_db, -3.0f);
+    EXPECT_FLOAT_EQ(mix.starts[0].speed, 1.5f);
+    EXPECT_DOUBLE_EQ(mix.starts[0].from, 0.25);
+    EXPECT_TRUE(p->is_playing());
+    EXPECT_DOUBLE_EQ(p->stream_length(), 1.0);
+
+    int finished = 0;
+    p->finished.connect([&]() { finished++; });
+    mix.set_position(mix.starts[0].voice, 0.5);
+    mix.since_mix = 0.01;
+    EXPECT_DOUBLE_EQ(p->playback_position(), 0.5);
+    EXPECT_DOUBLE_EQ(p->time_since_last_mix(), 0.01);
+    mix.finish(mix.starts[0].voice);
+    EXPECT_EQ(finished, 0) << "finished comes on the main thread's next frame";
+    app.step();
+    EXPECT_EQ(finished, 1);
+    app.step();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(p->is_playing());
+
+    p->queue_free();
+    app.step();
+    EXPECT_EQ(mix.voice_count(), 0) << "the voice goes with the node";
+}
+
+// The real device path on SDL's dummy driver: the callback runs and positions move.
+TEST(AudioSoftMixer, PlaysOnTheDummyDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSoftMixer m;
+    ASSERT_TRUE(m.open_device());
+    EXPECT_EQ(m.driver(), "dummy");
+    int v = m.create_voice();
+    m.set_voice_buffer(v, constant(44100 * 4, 1000));
+    m.play_voice(v, 0.0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (m.voice_position(v) <= 0.0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(m.voice_position(v), 0.0);
+    EXPECT_LT(m.time_since_last_mix(), 1.0);
+    m.close_device();
+    EXPECT_FALSE(m.device_open());
+}
