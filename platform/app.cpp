@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "platform/audio_soft_mixer.h"
 #include "platform/files.h"
+#include "platform/gpu_context.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KV_LEAK_CHECKED 1
@@ -92,11 +93,9 @@ bool App::_init_sdl() {
 }
 
 bool App::_create_window() {
-    // The renderer's context: OpenGL 3.3 core, double-buffered, with a stencil.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer's context: OpenGL 3.3 core (ES 3.0 on mobile builds), double-buffered, with a
+    // stencil.
+    GpuContext::set_attributes();
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     uint32_t flags = SDL_WINDOW_OPENGL;
     if (_headless)

@@ -430,7 +430,7 @@ const GlyphImage& Font::glyph_image(uint32_t glyph, int pixel_size, int outline)
             atlas.shelf = 0;
         }
         const std::shared_ptr<Texture>& page = atlas.pages.back();
-        Image* img = page->edit_image();
+        Image* img = page->edit_rows(atlas.y, atlas.y + h);
         if (img) {
             for (int y = 0; y < h; ++y) {
                 const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;

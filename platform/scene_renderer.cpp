@@ -49,8 +49,11 @@ void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate,
 void SceneRenderer::build(Node* root, const Transform2D& view, DrawList& out) {
     _items.clear();
     if (root) _collect(root, view, Color::white(), 0, false, Rect2());
-    std::stable_sort(_items.begin(), _items.end(),
-                     [](const Item& a, const Item& b) { return a.z < b.z; });
+    // By z, then tree order: the order as tie-break keeps it stable without the
+    // buffer std::stable_sort allocates.
+    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+        return a.z != b.z ? a.z < b.z : a.order < b.order;
+    });
     for (const Item& it : _items) {
         _tess.set_modulate(it.modulate);
         _tess.set_filter(it.filter);

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/gpu_context.h"
 
 std::shared_ptr<Texture> Texture::from_image(Image image, bool keep_image, bool mipmaps) {
@@ -71,6 +73,22 @@ Rect2 Texture::uv_rect() const {
 Image* Texture::edit_image() {
     if (_base || _image.is_empty()) return nullptr;
     _dirty = true;
+    _dirty_y0 = _dirty_y1 = -1;
+    return &_image;
+}
+
+Image* Texture::edit_rows(int y0, int y1) {
+    if (_base || _image.is_empty()) return nullptr;
+    y0 = std::clamp(y0, 0, _height);
+    y1 = std::clamp(y1, y0, _height);
+    if (!_dirty) {
+        _dirty_y0 = y0;
+        _dirty_y1 = y1;
+    } else if (_dirty_y0 >= 0) {
+        _dirty_y0 = std::min(_dirty_y0, y0);
+        _dirty_y1 = std::max(_dirty_y1, y1);
+    }
+    _dirty = true;
     return &_image;
 }
 
@@ -90,6 +108,20 @@ unsigned Texture::gl_id() const {
 
 void Texture::_upload() const {
     if (_image.is_empty()) return;
+    if (_gl && _dirty_y0 >= 0 && !_mipmaps) {
+        // A band of rows changed (a glyph page gaining glyphs): send only those.
+        glBindTexture(GL_TEXTURE_2D, _gl);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (_dirty_y1 > _dirty_y0) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirty_y0, _width, _dirty_y1 - _dirty_y0, GL_RGBA,
+                            GL_UNSIGNED_BYTE,
+                            _image.data().data() + size_t(_dirty_y0) * _width * 4);
+        }
+        _dirty = false;
+        _dirty_y0 = _dirty_y1 = -1;
+        return;
+    }
+    _dirty_y0 = _dirty_y1 = -1;
     if (!_gl) {
         GLuint id = 0;
         glGenTextures(1, &id);

@@ -48,6 +48,8 @@ class Texture {
     // Changes the kept CPU copy in place; the next draw uploads it again.
     Image* edit_image();
     void mark_dirty() { _dirty = true; }
+    // Only rows y0 to y1 (excluded) of the kept copy changed: the next draw uploads just those.
+    Image* edit_rows(int y0, int y1);
 
     // The GL name for drawing, uploading first when needed (needs a current context).
     unsigned gl_id() const;
@@ -66,6 +68,8 @@ class Texture {
     bool _owned = true;
     bool _premultiplied = false;
     mutable bool _dirty = true;
+    mutable int _dirty_y0 = -1; // rows to upload when only a band changed
+    mutable int _dirty_y1 = -1;
     mutable Image _image;
     mutable unsigned _gl = 0;
     mutable int _generation = -1;

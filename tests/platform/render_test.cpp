@@ -214,3 +214,24 @@ TEST_F(RenderTest, ShapesAndTextShareDrawCalls) {
     render(c, 160, 64);
     EXPECT_LE(last_draw_calls, 2);
 }
+
+TEST_F(RenderTest, GlyphsAddedAfterTheFirstUploadAppear) {
+    // The second frame adds glyphs to a page already on the GPU: only their rows are sent.
+    auto ink_in = [](const Image& img, int x0, int x1) {
+        float sum = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = x0; x < x1; ++x) sum += img.get_pixel(x, y).a;
+        }
+        return sum;
+    };
+    Canvas first;
+    first.string(nullptr, Vec2(2, 30), "Été", 40, Color::white());
+    const Image a = render(first, 200, 40);
+    EXPECT_GT(ink_in(a, 0, 60), 20.0f);
+    Canvas second;
+    second.string(nullptr, Vec2(2, 30), "Été", 40, Color::white());
+    second.string(nullptr, Vec2(100, 30), "œæ", 41, Color::white());
+    const Image b = render(second, 200, 40);
+    EXPECT_NEAR(ink_in(b, 0, 60), ink_in(a, 0, 60), 1.0f) << "the first glyphs are untouched";
+    EXPECT_GT(ink_in(b, 100, 200), 20.0f) << "the new glyphs are on the GPU too";
+}
