@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mpg123.h>
 
-#include "core/data_path.h"
 #include "core/log.h"
+#include "platform/files.h"
 
 namespace {
 bool ends_with(const std::string& s, const char* tail) {
@@ -28,9 +28,8 @@ AudioBuffer::AudioBuffer(int rate, int channels, std::vector<int16_t> samples)
 }
 
 std::shared_ptr<const AudioBuffer> AudioBuffer::load(const std::string& path) {
-    bool ok = false;
-    std::string bytes = KvData::read_text(path, ok);
-    if (!ok) {
+    std::string bytes;
+    if (!Files::read(path, bytes)) {
         KvLog::warn("AudioBuffer: cannot read " + path);
         return nullptr;
     }

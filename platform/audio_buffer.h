@@ -16,7 +16,7 @@ class AudioBuffer {
   public:
     AudioBuffer(int rate, int channels, std::vector<int16_t> samples);
 
-    // The file's bytes read through the packaged data; MP3 when the name ends in
+    // A file (a res://, user:// or plain path, see Files) decoded; MP3 when the name ends in
     // ".mp3", WAV otherwise. Null (with a warning) when it cannot be read or decoded.
     static std::shared_ptr<const AudioBuffer> load(const std::string& path);
     // Decodes bytes already in memory; null when they are not that format.
