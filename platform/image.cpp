@@ -18,6 +18,11 @@ Image from_surface(SDL_Surface* surface, const std::string& what) {
         KvLog::error("Image: cannot decode " + what + ": " + IMG_GetError());
         return {};
     }
+    if (surface->w > Image::MAX_SIDE || surface->h > Image::MAX_SIDE) {
+        KvLog::error("Image: " + what + " too large");
+        SDL_FreeSurface(surface);
+        return {};
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     if (!rgba) {
@@ -58,7 +63,7 @@ uint8_t to_byte(float v) {
 } // namespace
 
 Image::Image(int width, int height, Color fill) {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return;
     _width = width;
     _height = height;
     _data.resize(size_t(width) * height * 4);
@@ -67,7 +72,10 @@ Image::Image(int width, int height, Color fill) {
 
 Image Image::from_rgba(int width, int height, std::vector<uint8_t> bytes) {
     Image img;
-    if (width <= 0 || height <= 0 || bytes.size() != size_t(width) * height * 4) return img;
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE ||
+        bytes.size() != size_t(width) * height * 4) {
+        return img;
+    }
     img._width = width;
     img._height = height;
     img._data = std::move(bytes);
@@ -100,6 +108,11 @@ Image Image::load_bytes(const std::vector<uint8_t>& bytes, int width, int height
     if (!rw) return {};
     SDL_Surface* surface = nullptr;
     if (looks_like_svg(bytes)) {
+        if (width > MAX_SIDE || height > MAX_SIDE) {
+            SDL_RWclose(rw);
+            KvLog::error("Image: SVG size too large");
+            return {};
+        }
         surface = IMG_LoadSizedSVG_RW(rw, width > 0 ? width : 0, height > 0 ? height : 0);
     } else {
         surface = IMG_Load_RW(rw, 0);
@@ -130,7 +143,8 @@ void Image::fill(Color c) {
 
 Image Image::resized(int width, int height) const {
     Image out;
-    if (width <= 0 || height <= 0 || is_empty()) return out;
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE || is_empty())
+        return out;
     out = Image(width, height);
     const float sx = float(_width) / width, sy = float(_height) / height;
     for (int y = 0; y < height; ++y) {
@@ -166,7 +180,7 @@ Image Image::resized(int width, int height) const {
 }
 
 void Image::resize(int width, int height) {
-    if (width <= 0 || height <= 0 || is_empty()) return;
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE || is_empty()) return;
     *this = resized(width, height);
 }
 

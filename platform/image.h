@@ -15,6 +15,9 @@
 
 class Image {
   public:
+    // The largest side an image may have; larger requests give an empty image.
+    static constexpr int MAX_SIDE = 8192;
+
     Image() = default;
     Image(int width, int height, Color fill = Color::transparent());
 

@@ -309,22 +309,30 @@ void Tessellator::stroke(const Vec2* in, size_t n_in, Color color, float width, 
     const Vec2 d_first = dir(0, 1), d_last = dir(n - 2, n - 1);
     if (feather_ends) emit_row(p[0] - d_first, Vec2(d_first.y, -d_first.x), 1.0f, 0.0f);
     for (size_t i = 0; i < n; ++i) {
-        Vec2 normal;
-        float len = 1.0f;
         const bool has_prev = i > 0 || closed, has_next = i + 1 < n || closed;
-        if (has_prev && has_next) {
-            const Vec2 d0 = dir((i + n - 1) % n, i), d1 = dir(i, (i + 1) % n);
-            const Vec2 n0(d0.y, -d0.x), n1(d1.y, -d1.x);
-            normal = (n0 + n1).normalized();
-            if (normal.length_squared() == 0.0f) normal = n0;
-            const float d = normal.dot(n0);
-            len = d > 1.0f / MITER_LIMIT ? 1.0f / d : MITER_LIMIT;
-            if (join == LineJoin::BEVEL) len = std::min(len, 1.0f / std::max(d, 0.5f));
-        } else {
+        if (!(has_prev && has_next)) {
             const Vec2 d = i == 0 ? d_first : d_last;
-            normal = Vec2(d.y, -d.x);
+            emit_row(p[i], Vec2(d.y, -d.x), 1.0f, 1.0f);
+            continue;
         }
-        emit_row(p[i], normal, len, 1.0f);
+        const Vec2 d0 = dir((i + n - 1) % n, i), d1 = dir(i, (i + 1) % n);
+        const Vec2 n0(d0.y, -d0.x), n1(d1.y, -d1.x);
+        Vec2 normal = (n0 + n1).normalized();
+        if (normal.length_squared() == 0.0f) normal = n0;
+        const float d = normal.dot(n0);
+        const float turn = std::atan2(n0.cross(n1), n0.dot(n1));
+        if (std::fabs(turn) < 0.05f || (join == LineJoin::MITER && d >= 1.0f / MITER_LIMIT)) {
+            emit_row(p[i], normal, 1.0f / std::max(d, 1e-3f), 1.0f);
+        } else if (join == LineJoin::ROUND) {
+            // The normal sweeps from one segment's to the next: a round outer corner.
+            const int k = std::clamp(int(std::ceil(std::fabs(turn) / (PI / 8))), 1, 16);
+            for (int j = 0; j <= k; ++j)
+                emit_row(p[i], n0.rotated(turn * float(j) / float(k)), 1.0f, 1.0f);
+        } else {
+            // A bevel: the corner is cut between the two segments' edges.
+            emit_row(p[i], n0, 1.0f, 1.0f);
+            emit_row(p[i], n1, 1.0f, 1.0f);
+        }
     }
     if (feather_ends) emit_row(p[n - 1] + d_last, Vec2(d_last.y, -d_last.x), 1.0f, 0.0f);
     const size_t segs = closed ? rows : rows - 1;
@@ -348,17 +356,6 @@ void Tessellator::stroke(const Vec2* in, size_t n_in, Color color, float width, 
     if (!closed && cap == LineCap::ROUND) {
         half_disc(p[0], -d_first);
         half_disc(p[n - 1], d_last);
-    }
-    if (join == LineJoin::ROUND && hw > 1.0f) {
-        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
-            const Vec2 d0 = dir((i + n - 1) % n, i), d1 = dir(i, (i + 1) % n);
-            if (d0.dot(d1) > 0.97f) continue;
-            const int k = _circle_points(hw);
-            _pts3.clear();
-            for (int j = 0; j < k; ++j)
-                _pts3.push_back(p[i] + Vec2::from_angle(2 * PI * j / k) * hw);
-            fill(_pts3.data(), _pts3.size(), color, nullptr, nullptr, nullptr, aa, true, out);
-        }
     }
 }
 

@@ -60,6 +60,11 @@ TEST(ImageTest, BadInputGivesAnEmptyImageAndALogLine) {
     EXPECT_TRUE(Image::from_rgba(2, 2, {1, 2, 3}).is_empty());
     EXPECT_FALSE(log.lines().empty());
     EXPECT_FALSE(Image().save_png(temp_path("never.png")));
+    EXPECT_TRUE(Image(Image::MAX_SIDE + 1, 4).is_empty())
+        << "an absurd size is refused, not allocated";
+    Image small(2, 2, Color::white());
+    small.resize(100000, 100000);
+    EXPECT_EQ(small.width(), 2);
 }
 
 TEST(ImageTest, PixelsOutsideAreIgnored) {

@@ -235,3 +235,26 @@ TEST_F(RenderTest, GlyphsAddedAfterTheFirstUploadAppear) {
     EXPECT_NEAR(ink_in(b, 0, 60), ink_in(a, 0, 60), 1.0f) << "the first glyphs are untouched";
     EXPECT_GT(ink_in(b, 100, 200), 20.0f) << "the new glyphs are on the GPU too";
 }
+
+TEST_F(RenderTest, JoinsShapeTheOuterCorner) {
+    // A right-angle corner of a 10-wide stroke at (60, 10); pixels near its outer corner.
+    struct Case {
+        LineJoin join;
+        bool tip;  // pixel (64, 5): only the miter's square corner reaches it
+        bool near; // pixel (63, 6): inside the round join, outside the bevel's cut
+    };
+    const Case cases[] = {{LineJoin::MITER, true, true},
+                          {LineJoin::ROUND, false, true},
+                          {LineJoin::BEVEL, false, false}};
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.polyline({Vec2(10, 10), Vec2(60, 10), Vec2(60, 60)}, Color::white(), 10.0f, false,
+                        c.join);
+        const Image img = render(canvas, 80, 80);
+        EXPECT_EQ(alpha_at(img, 64, 5) > 0.5f, c.tip) << int(c.join);
+        EXPECT_EQ(alpha_at(img, 63, 6) > 0.5f, c.near) << int(c.join);
+        EXPECT_EQ(alpha_at(img, 57, 13), 1.0f) << "the inner corner is covered";
+        const Color inner = img.get_pixel(57, 13);
+        EXPECT_NEAR(inner.r, 1.0f, 0.01f);
+    }
+}
