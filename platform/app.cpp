@@ -36,6 +36,16 @@ void keep_gl_libraries_loaded() {
 #else
 void keep_gl_libraries_loaded() {}
 #endif
+} // namespace
+
+#ifdef KV_LEAK_CHECKED
+// libdbus (which SDL uses on the desktop) keeps buffers until process exit by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
+namespace {
 
 void use_headless_drivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -140,10 +150,17 @@ bool App::start() {
     _setup_files();
 
     Services s;
-    if (_options.has_seed)
-        s.clock = std::make_unique<FakeClock>(1.0 / 60.0);
-    else
+    // A fixed clock makes --seed runs and counted headless runs (tests, screenshots) repeat.
+    bool fixed = _options.has_seed || (_headless && _frame_limit >= 0);
+    if (fixed) {
+        // Frames are fixed; the date and the time zone stay the real ones.
+        RealClock real;
+        auto clock = std::make_unique<FakeClock>(1.0 / 60.0, real.unix_time());
+        clock->set_timezone_bias(real.timezone_bias_minutes());
+        s.clock = std::move(clock);
+    } else {
         s.clock = std::make_unique<RealClock>();
+    }
     s.display = std::make_unique<SdlDisplay>(_window, _headless);
     s.keyboard = std::make_unique<SdlKeyboard>();
     s.haptics = std::make_unique<NoHaptics>();
@@ -188,8 +205,9 @@ int App::run() {
         _tree->frame(_tree->clock().next_frame_delta());
         _frames_run++;
         if (_tree->quit_requested()) break;
-        if (!_headless) {
-            // Without vsync a window would spin: keep to about 60 frames a second.
+        if (!_headless || _frame_limit < 0) {
+            // Without vsync the loop would spin: keep to about 60 frames a second
+            // (counted headless runs go as fast as they can).
             uint32_t took = SDL_GetTicks() - start_ms;
             if (took < FRAME_MS) SDL_Delay(FRAME_MS - took);
         }

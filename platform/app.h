@@ -5,7 +5,9 @@
 // OpenGL enabled, the real services and the tree, then runs the start hooks:
 // the renderer makes its GL context and hooks the draw and present phases there.
 // run() drives frames until the window closes, the tree quits or --frames is
-// reached; --screenshot is taken in the last frame, after drawing. Destruction
+// reached; --screenshot is taken in the last frame, after drawing. With --seed,
+// or headless with a frame count, every frame is a fixed 1/60 s, so such runs
+// repeat; otherwise frames follow the real clock at about 60 a second. Destruction
 // frees the tree (every node leaves it), runs the shutdown hooks, then closes SDL.
 #pragma once
 
