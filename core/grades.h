@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/tr.h"
+
 // GradeInfo: one grade; an empty name means no grade (above the top one).
 struct GradeInfo {
     std::string_view name;  // French display name, translated by the screen
@@ -22,13 +24,13 @@ class KvGrades {
   public:
     static constexpr int64_t START = 1000;
     static constexpr std::array<GradeInfo, 7> GRADES{{
-        {"Carton", 0, "#C49A6C"},
-        {"Bronze", 950, "#CD8A4E"},
-        {"Argent", 1100, "#B8BEC6"},
-        {"Or", 1300, "#F2C14E"},
-        {"Platine", 1450, "#7FD1C7"},
-        {"Diamant", 1600, "#8CC8FF"},
-        {"Contremaître", 1800, "#E5484D"},
+        {KV_TR("Carton"), 0, "#C49A6C"},
+        {KV_TR("Bronze"), 950, "#CD8A4E"},
+        {KV_TR("Argent"), 1100, "#B8BEC6"},
+        {KV_TR("Or"), 1300, "#F2C14E"},
+        {KV_TR("Platine"), 1450, "#7FD1C7"},
+        {KV_TR("Diamant"), 1600, "#8CC8FF"},
+        {KV_TR("Contremaître"), 1800, "#E5484D"},
     }};
 
     // The index of the last grade whose "from" is at most points; 0 below 950.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/json.h"
+#include "core/tr.h"
 
 struct QuickPhrase {
     std::string_view text; // French source text
@@ -19,14 +20,14 @@ struct QuickPhrase {
 class KvQuick {
   public:
     static constexpr std::array<QuickPhrase, 8> PHRASES{{
-        {"Bien joué !"},
-        {"Oups !"},
-        {"Bonne chance !"},
-        {"Joli coup !"},
-        {"Je réfléchis…"},
-        {"Revanche ?"},
-        {"Merci !"},
-        {"Au revoir !"},
+        {KV_TR("Bien joué !")},
+        {KV_TR("Oups !")},
+        {KV_TR("Bonne chance !")},
+        {KV_TR("Joli coup !")},
+        {KV_TR("Je réfléchis…")},
+        {KV_TR("Revanche ?")},
+        {KV_TR("Merci !")},
+        {KV_TR("Au revoir !")},
     }};
     static constexpr std::array<std::string_view, 6> FACES{"content", "rieur", "surpris",
                                                            "triste",  "fache", "endormi"};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/tr.h"
 
 // SkinRecord: one normalised entry of the skins file; the empty record has no id.
 class SkinRecord {
@@ -90,9 +91,9 @@ class KvSkins {
         std::string_view nom;
     };
     static constexpr std::array<CharacterName, 3> CHARACTER_NAMES{{
-        {"fantome", "Fantôme"},
-        {"ouvrier", "Opérateur"},
-        {"ouvriere", "Opératrice"},
+        {"fantome", KV_TR("Fantôme")},
+        {"ouvrier", KV_TR("Opérateur")},
+        {"ouvriere", KV_TR("Opératrice")},
     }};
 
     // Every skin, in file order; the file is read on first use.

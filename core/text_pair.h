@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/tr.h"
 
 using TextPair = Json;
 
