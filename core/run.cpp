@@ -336,9 +336,12 @@ RunMods KvRun::mods(const RunRecord& record) {
 
 TextPair KvRun::depth_line(int depth, bool she) {
     if (depth <= 1)
-        return text_pair(she ? "Elle ne prévoit qu'un coup." : "Il ne prévoit qu'un coup.");
-    if (depth == 2) return text_pair(she ? "Elle prévoit ta réponse." : "Il prévoit ta réponse.");
-    return text_pair(she ? "Elle prévoit %d coups." : "Il prévoit %d coups.", Json::array({depth}));
+        return text_pair(she ? KV_TR("Elle ne prévoit qu'un coup.")
+                             : KV_TR("Il ne prévoit qu'un coup."));
+    if (depth == 2)
+        return text_pair(she ? KV_TR("Elle prévoit ta réponse.") : KV_TR("Il prévoit ta réponse."));
+    return text_pair(she ? KV_TR("Elle prévoit %d coups.") : KV_TR("Il prévoit %d coups."),
+                     Json::array({depth}));
 }
 
 Json KvRun::rule_lines(const Json& entry) {
@@ -363,10 +366,11 @@ Json KvRun::rule_lines(const Json& entry) {
         else
             lines.push_back(text_pair("Il hallucine : il joue un peu n'importe comment."));
     } else if (slip > SLIP_SOMETIMES) {
-        lines.push_back(text_pair(she ? "Elle joue un peu n'importe comment."
-                                      : "Il joue un peu n'importe comment."));
+        lines.push_back(text_pair(she ? KV_TR("Elle joue un peu n'importe comment.")
+                                      : KV_TR("Il joue un peu n'importe comment.")));
     } else {
-        lines.push_back(text_pair(she ? "Elle se trompe parfois." : "Il se trompe parfois."));
+        lines.push_back(
+            text_pair(she ? KV_TR("Elle se trompe parfois.") : KV_TR("Il se trompe parfois.")));
     }
     return lines;
 }
