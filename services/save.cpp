@@ -11,6 +11,7 @@
 #include "core/cosmetics.h"
 #include "core/log.h"
 #include "core/recruits.h"
+#include "core/run.h"
 #include "core/skins.h"
 
 namespace {
@@ -156,33 +157,10 @@ int64_t reached(const Json& record) {
     return std::clamp<int64_t>(r, 1, 8);
 }
 
-} // namespace
-
-// Run lines -------------------------------------------------------------------
-//
-// Until the run model exists, line ids pass through as stored: every line is
-// open, none is hardcore, and a record is read back as it was written.
-namespace {
 const char* FIRST_LINE = "brasko";
-bool line_is_hardcore(const std::string&) {
-    return false;
-}
-std::string story_of_line(const std::string& line) {
-    return line;
-}
-bool run_line_open(const std::string&, const std::vector<std::string>&, bool) {
-    return true;
-}
-Json normalize_run(Json record) {
-    return record;
-}
-int64_t levels_won(const Json& record) {
-    int64_t n = 0;
-    const Json& log = KvJson::get(record, "log");
-    if (log.is_array())
-        for (const auto& e : log)
-            if (KvJson::get_text(e, "result") == "won") ++n;
-    return n;
+
+bool is_story(const std::string& id) {
+    return std::find(KvRun::STORIES.begin(), KvRun::STORIES.end(), id) != KvRun::STORIES.end();
 }
 } // namespace
 
@@ -412,29 +390,37 @@ void Save::set_hall_mode(const std::string& mode) {
     _load();
     bool known = std::find(HALL_MODES.begin(), HALL_MODES.end(), mode) != HALL_MODES.end();
     _settings_mut()["hall_mode"] = known ? mode : std::string();
+    if (mode == "aventure" || mode == "hardcore")
+        _settings_mut()["run_line"] = KvRun::line_for(hall_line(), mode == "hardcore");
     _write();
 }
 
 std::string Save::run_line() {
     _load();
     std::string id = text("run_line", FIRST_LINE);
-    return id.empty() ? FIRST_LINE : id;
+    if (KvRun::line(id) == nullptr) id = FIRST_LINE;
+    if (line_open(id)) return id;
+    std::string normal = KvRun::line_for(KvRun::story_of(id), false);
+    return line_open(normal) ? normal : FIRST_LINE;
 }
 
 std::string Save::hall_line() {
     _load();
     std::string id = text("hall_line", FIRST_LINE);
-    return id.empty() ? FIRST_LINE : id;
+    if (!is_story(id)) id = FIRST_LINE;
+    return line_open(KvRun::line_for(id, false)) ? id : FIRST_LINE;
 }
 
 void Save::set_hall_line(const std::string& id) {
     _load();
-    _settings_mut()["hall_line"] = id.empty() ? std::string(FIRST_LINE) : id;
+    bool hardcore = KvRun::is_hardcore(text("run_line", FIRST_LINE));
+    _settings_mut()["hall_line"] = is_story(id) ? id : std::string(FIRST_LINE);
+    _settings_mut()["run_line"] = KvRun::line_for(hall_line(), hardcore);
     _write();
 }
 
 bool Save::hardcore_open() {
-    return line_open(hall_line());
+    return line_open(KvRun::line_for(hall_line(), true));
 }
 
 std::string Save::ads_consent() {
@@ -467,7 +453,7 @@ std::vector<std::string> Save::lines_beaten() {
 }
 
 bool Save::line_open(const std::string& id) {
-    return run_line_open(id, lines_beaten(), tester());
+    return KvRun::line_open(id, lines_beaten(), tester());
 }
 
 std::string Save::_run_key(const std::string& line) {
@@ -478,15 +464,16 @@ Json Save::run() {
     _load();
     const Json& r = KvJson::get(_doc, _run_key(run_line()).c_str());
     if (!r.is_object() || r.empty()) return Json::object();
-    return normalize_run(r);
+    Json copy = r;
+    return KvRun::normalize(copy);
 }
 
 void Save::set_run(const Json& record) {
     _load();
     std::string line = KvJson::get_text(record, "line", FIRST_LINE);
     _doc[_run_key(line)] = record.is_object() ? record : Json::object();
-    if (line_is_hardcore(line) && !tester()) {
-        std::string story = story_of_line(line);
+    if (KvRun::is_hardcore(line) && !tester()) {
+        std::string story = KvRun::story_of(line);
         Json& best = _object_at("progress_best");
         int64_t have = clamp_count(KvJson::get(best, story.c_str()));
         best[story] = std::max(have, reached(record));
@@ -511,7 +498,7 @@ Json Save::run_stats() {
 void Save::record_run_end(const Json& record) {
     _load();
     Json s = run_stats();
-    s["best"] = std::max(s["best"].get<int64_t>(), levels_won(record));
+    s["best"] = std::max(s["best"].get<int64_t>(), static_cast<int64_t>(KvRun::levels_won(record)));
     if (KvJson::get_text(record, "phase") == "won") {
         s["won"] = saturating_add(s["won"].get<int64_t>(), 1);
         std::string line = KvJson::get_text(record, "line", FIRST_LINE);

@@ -469,7 +469,8 @@ TEST_F(SaveSetters, RunsAreKeptPerLine) {
     Json r{{"line", "brasko"}, {"level", 2}, {"phase", "play"}};
     Save::set_run(r);
     EXPECT_EQ(S(on_disk()["run"]), S(r));
-    EXPECT_EQ(Save::run(), r);
+    EXPECT_EQ(Save::run()["level"], 2);
+    EXPECT_EQ(Save::run()["line"], "brasko");
     Save::clear_run();
     EXPECT_FALSE(on_disk().contains("run"));
     EXPECT_EQ(Save::run(), Json::object());
@@ -592,5 +593,159 @@ TEST(SaveGrades, RankTierFollowsThePoints) {
     EXPECT_EQ(Save::rank_tier(0).name, "Carton");
     EXPECT_EQ(Save::rank_tier(1800).name, "Contremaître");
 }
+
+} // namespace
+
+namespace {
+
+// Lines and runs -----------------------------------------------------------
+
+struct LineCase {
+    const char* label;
+    Json doc;
+    const char* run_line;
+    const char* hall_line;
+    bool hardcore_open;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveLines : public SaveFolder, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(SaveLines, OnlyOpenLinesAreAnswered) {
+    plant_doc(Save::PATH, settled_doc(GetParam().doc));
+    EXPECT_EQ(Save::run_line(), GetParam().run_line);
+    EXPECT_EQ(Save::hall_line(), GetParam().hall_line);
+    EXPECT_EQ(Save::hardcore_open(), GetParam().hardcore_open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveLines,
+    ::testing::Values(
+        LineCase{"nothing_beaten", Json::object(), "brasko", "brasko", false},
+        LineCase{"ouvertia_hardcore_after_brasko",
+                 {{"settings", {{"run_line", "ouvertia_hardcore"}, {"hall_line", "ouvertia"}}},
+                  {"lines_won", Json::array({"brasko"})}},
+                 "ouvertia",
+                 "ouvertia",
+                 false},
+        LineCase{"ouvertia_hardcore_nothing_beaten",
+                 {{"settings", {{"run_line", "ouvertia_hardcore"}, {"hall_line", "ouvertia"}}}},
+                 "brasko",
+                 "brasko",
+                 false},
+        LineCase{"legacy_hardcore_flag",
+                 {{"settings", {{"run_line", "hardcore"}}}, {"hardcore_open", true}},
+                 "hardcore",
+                 "brasko",
+                 true},
+        LineCase{"ouvertia_won",
+                 {{"settings", {{"run_line", "ouvertia_hardcore"}, {"hall_line", "ouvertia"}}},
+                  {"lines_won", Json::array({"brasko", "ouvertia"})}},
+                 "ouvertia_hardcore",
+                 "ouvertia",
+                 true},
+        LineCase{"tester_opens_every_line",
+                 {{"settings", {{"run_line", "ouvertia_hardcore"}, {"hall_line", "ouvertia"}}},
+                  {"tester", true}},
+                 "ouvertia_hardcore",
+                 "ouvertia",
+                 true},
+        LineCase{"unknown_ids",
+                 {{"settings", {{"run_line", "nope"}, {"hall_line", "hardcore"}}},
+                  {"lines_won", Json::array({"brasko"})}},
+                 "brasko",
+                 "brasko",
+                 true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveSetters, HardcoreModeSelectsTheHardcoreLineOfTheHallStory) {
+    start({{"lines_won", Json::array({"brasko"})}, {"settings", {{"hall_line", "ouvertia"}}}});
+    Save::set_hall_mode("hardcore");
+    EXPECT_EQ(on_disk()["settings"]["run_line"], "ouvertia_hardcore");
+    EXPECT_EQ(on_disk()["settings"]["hall_mode"], "hardcore");
+    Save::set_hall_mode("aventure");
+    EXPECT_EQ(on_disk()["settings"]["run_line"], "ouvertia");
+    Save::set_hall_mode("bowling");
+    EXPECT_EQ(on_disk()["settings"]["hall_mode"], "");
+    EXPECT_EQ(on_disk()["settings"]["run_line"], "ouvertia") << "an unknown mode leaves the line";
+    Save::set_hall_mode("libre");
+    EXPECT_EQ(on_disk()["settings"]["run_line"], "ouvertia");
+}
+
+TEST_F(SaveSetters, HallStoryKeepsTheHardcoreChoice) {
+    start({{"lines_won", Json::array({"brasko"})}, {"settings", {{"run_line", "hardcore"}}}});
+    Save::set_hall_line("ouvertia");
+    EXPECT_EQ(on_disk()["settings"]["hall_line"], "ouvertia");
+    EXPECT_EQ(on_disk()["settings"]["run_line"], "ouvertia_hardcore");
+    Save::set_hall_line("atlantide");
+    EXPECT_EQ(on_disk()["settings"]["hall_line"], "brasko");
+    EXPECT_EQ(on_disk()["settings"]["run_line"], "hardcore");
+}
+
+TEST_F(SaveSetters, RunOfTheSelectedLineIsReadRepaired) {
+    Json stored{{"line", "ouvertia"},     {"level", 1},
+                {"phase", "play"},        {"roster", Json::array({"std", "personne"})},
+                {"items", Json::array()}, {"upgrades", Json::array({"coup_envoi"})}};
+    start({{"lines_won", Json::array({"brasko"})},
+           {"settings", {{"run_line", "ouvertia"}}},
+           {"run_ouvertia", stored},
+           {"tutorial_done", true}});
+    Json r = Save::run();
+    EXPECT_FALSE(r.contains("upgrades"));
+    EXPECT_EQ(r["roster"], Json::array({"std", "std"}));
+    EXPECT_EQ(r["items"], Json::array({"av-sifflet"}));
+    EXPECT_EQ(S(on_disk()["run_ouvertia"]), S(stored)) << "a read leaves the stored run alone";
+    EXPECT_EQ(writes(), 0);
+    Save::clear_run();
+    EXPECT_FALSE(on_disk().contains("run_ouvertia"));
+}
+
+struct ProgressCase {
+    const char* label;
+    Json record;
+    bool tester;
+    Json best; // progress_best after set_run
+    friend void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveProgress : public SaveFolder, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(SaveProgress, HardcoreRunsRaiseTheBestLevel) {
+    plant_doc(Save::PATH,
+              settled_doc({{"tester", GetParam().tester}, {"progress_best", {{"ouvertia", 3}}}}));
+    Save::set_run(GetParam().record);
+    EXPECT_EQ(S(on_disk()["progress_best"]), S(GetParam().best));
+    std::string line = GetParam().record.value("line", "brasko");
+    EXPECT_EQ(S(on_disk()[line == "brasko" ? "run" : "run_" + line]), S(GetParam().record));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveProgress,
+    ::testing::Values(ProgressCase{"hardcore_playing",
+                                   {{"line", "hardcore"}, {"level", 4}, {"phase", "play"}},
+                                   false,
+                                   {{"ouvertia", 3}, {"brasko", 5}}},
+                      ProgressCase{
+                          "hardcore_bonus_counts_the_next_level",
+                          {{"line", "ouvertia_hardcore"}, {"level", 4}, {"phase", "bonus"}},
+                          false,
+                          {{"ouvertia", 6}}},
+                      ProgressCase{"lower_level_keeps_the_best",
+                                   {{"line", "ouvertia_hardcore"}, {"level", 0}, {"phase", "lost"}},
+                                   false,
+                                   {{"ouvertia", 3}}},
+                      ProgressCase{"won_is_clamped_to_eight",
+                                   {{"line", "ouvertia_hardcore"}, {"level", 7}, {"phase", "won"}},
+                                   false,
+                                   {{"ouvertia", 8}}},
+                      ProgressCase{"tester_leaves_it",
+                                   {{"line", "ouvertia_hardcore"}, {"level", 6}, {"phase", "play"}},
+                                   true,
+                                   {{"ouvertia", 3}}},
+                      ProgressCase{"normal_line_leaves_it",
+                                   {{"line", "ouvertia"}, {"level", 6}, {"phase", "play"}},
+                                   false,
+                                   {{"ouvertia", 3}}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
