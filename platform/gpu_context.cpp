@@ -74,7 +74,8 @@ bool GpuContext::_make_context(SDL_Window* window) {
     _context = ctx;
     SDL_GL_MakeCurrent(window, ctx);
     SDL_GL_SetSwapInterval(0);
-    g_generation = ++g_counter;
+    _id = ++g_counter;
+    g_generation = _id;
     return true;
 }
 
@@ -113,7 +114,8 @@ void GpuContext::destroy() {
     if (_context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
         _context = nullptr;
-        g_generation = 0;
+        if (g_generation == _id) g_generation = 0;
+        _id = 0;
     }
     if (_owns_window && _window) SDL_DestroyWindow(_window);
     _window = nullptr;
@@ -128,4 +130,19 @@ GpuContext::~GpuContext() {
 
 void GpuContext::swap() const {
     if (_window && _context) SDL_GL_SwapWindow(_window);
+}
+
+bool GpuContext::make_current() {
+    if (!_context || !_window) return false;
+    if (SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) != 0) return false;
+    g_generation = _id;
+    return true;
+}
+
+void GpuContext::abandon() {
+    if (_context && g_generation == _id) g_generation = 0;
+    _context = nullptr;
+    _window = nullptr;
+    _owns_window = _owns_video = false;
+    _id = 0;
 }

@@ -3,7 +3,7 @@
 // The desktop asks for OpenGL 3.3 core and the mobile build (KV_GLES) for
 // OpenGL ES 3.0; functions are loaded by libepoxy. Headless runs use SDL's
 // "offscreen" video driver, where Mesa's software GL gives real pixels. One
-// context lives at a time; textures made for an earlier one upload again.
+// context is current at a time; textures made under another upload again.
 #pragma once
 
 struct SDL_Window;
@@ -22,8 +22,13 @@ class GpuContext {
     SDL_Window* window() const { return _window; }
     bool valid() const { return _context != nullptr; }
     void swap() const;
+    // Makes this context the current one again (when another was made since).
+    bool make_current();
+    // Forgets the context without any SDL call (SDL was shut down under it).
+    void abandon();
 
-    // Changes each time a context is made; 0 when none is alive.
+    // The id of the current context (each context made gets a new one); 0 when none.
+    // GL objects belong to the context current when they were made.
     static int generation();
 
   private:
@@ -33,4 +38,5 @@ class GpuContext {
     void* _context = nullptr;
     bool _owns_window = false;
     bool _owns_video = false;
+    int _id = 0;
 };

@@ -133,13 +133,13 @@ bool Renderer::init() {
         KvLog::error("Renderer: no GL context");
         return false;
     }
+    _generation = GpuContext::generation();
     _program[0] = link(FRAGMENT_PLAIN);
     _program[1] = link(FRAGMENT_MASK);
     if (!_program[0] || !_program[1]) {
         shutdown();
         return false;
     }
-    _generation = GpuContext::generation();
     for (int i = 0; i < 2; ++i) {
         _u_view[i] = glGetUniformLocation(_program[i], "u_view");
         _u_flip[i] = glGetUniformLocation(_program[i], "u_flip");
@@ -322,4 +322,8 @@ Image Renderer::screenshot() const {
 
 void Renderer::finish() const {
     if (valid()) glFinish();
+}
+
+bool Renderer::valid() const {
+    return _program[0] != 0 && _generation == GpuContext::generation();
 }

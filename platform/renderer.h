@@ -25,7 +25,8 @@ class Renderer {
     // Compiles the programs and makes the buffers; false (and a log line) on failure.
     bool init();
     void shutdown();
-    bool valid() const { return _program[0] != 0; }
+    // Made, and made under the current context.
+    bool valid() const;
 
     // Starts drawing to the window's framebuffer of width x height pixels.
     void begin(int width, int height, Color clear = Color::transparent());

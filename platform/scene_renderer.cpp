@@ -46,6 +46,15 @@ void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate,
         _collect(child.get(), child_parent, modulate, z, clip, clip_rect);
 }
 
+void SceneRenderer::record(Node* root) {
+    if (!root) return;
+    if (CanvasItem* ci = dynamic_cast<CanvasItem*>(root)) {
+        if (!ci->is_visible()) return;
+        ci->update_canvas();
+    }
+    for (const auto& child : root->children()) record(child.get());
+}
+
 void SceneRenderer::build(Node* root, const Transform2D& view, DrawList& out) {
     _items.clear();
     if (root) _collect(root, view, Color::white(), 0, false, Rect2());

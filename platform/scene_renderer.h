@@ -24,6 +24,9 @@ class SceneTree;
 class SceneRenderer {
   public:
     static void install(App& app);
+    // Records the draws of the visible items under root that asked for a redraw
+    // (what a frame does before tessellating; tests without GL read the canvases).
+    static void record(Node* root);
 
     // Triangles of every visible item under `root`; `view` maps units to target pixels.
     void build(Node* root, const Transform2D& view, DrawList& out);

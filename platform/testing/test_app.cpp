@@ -6,6 +6,9 @@
 
 #include "core/data_path.h"
 #include "platform/files.h"
+#include "platform/renderer.h"
+#include "platform/scene_renderer.h"
+#include "platform/testing/headless_gpu.h"
 
 namespace {
 std::string make_user_dir() {
@@ -47,6 +50,15 @@ TestApp::TestApp(double frame_delta, Vec2 window) {
     s.os = std::move(os);
     s.audio = std::move(audio);
     _tree = std::make_unique<SceneTree>(std::move(s));
+    _scene = std::make_unique<SceneRenderer>();
+    _tree->add_phase_hook(FramePhase::DRAW, [this]() { SceneRenderer::record(_tree->root()); });
+}
+
+Image TestApp::screenshot() {
+    Renderer* renderer = HeadlessGpu::renderer();
+    if (!renderer) return {};
+    const Vec2 size = _display->window_size() * _display->scale();
+    return _scene->render_to_image(*_tree, *renderer, int(size.x), int(size.y));
 }
 
 TestApp::~TestApp() {

@@ -6,6 +6,8 @@
 // design size unless a test resizes it, so units and pixels agree. The user
 // folder is a fresh temporary folder, removed with the app; packaged files come
 // from KORVANE_DATA through the packs mounted during the test (unmounted at the end).
+// Every frame records the draws of the visible canvas items, so tests read what
+// a control drew from its canvas; `screenshot` renders the tree with real GL.
 #pragma once
 
 #include <memory>
@@ -13,8 +15,11 @@
 #include <vector>
 
 #include "platform/audio_recording_mixer.h"
+#include "platform/image.h"
 #include "platform/input_event.h"
 #include "platform/scene_tree.h"
+
+class SceneRenderer;
 
 class TestApp {
   public:
@@ -25,6 +30,9 @@ class TestApp {
 
     // The temporary user folder (also Files::user_root()).
     const std::string& user_dir() const { return _user_dir; }
+
+    // The current tree drawn headless at the window's size; empty without GL.
+    Image screenshot();
 
     SceneTree& tree() { return *_tree; }
     Node* root() { return _tree->root(); }
@@ -71,5 +79,6 @@ class TestApp {
     std::string _user_dir;
     std::string _old_user_root;
     AudioRecordingMixer* _audio;
+    std::unique_ptr<SceneRenderer> _scene;
     std::unique_ptr<SceneTree> _tree;
 };

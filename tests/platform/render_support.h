@@ -1,5 +1,5 @@
-// Headless GL for the platform tests: one offscreen context per test binary and
-// helpers that render a canvas into a render target and read it back.
+// Headless GL for the platform tests: the shared offscreen renderer and a helper
+// that renders a canvas into a render target and reads it back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,22 +13,14 @@
 #include "platform/render_target.h"
 #include "platform/renderer.h"
 #include "platform/tessellator.h"
+#include "platform/testing/headless_gpu.h"
 
 class GpuTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        gpu = new GpuContext();
-        renderer = new Renderer();
-        ok = gpu->create_headless(64, 64) && renderer->init();
+    void SetUp() override {
+        renderer = HeadlessGpu::renderer();
+        ASSERT_TRUE(renderer) << "no headless GL context";
     }
-    static void TearDownTestSuite() {
-        delete renderer;
-        renderer = nullptr;
-        delete gpu;
-        gpu = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(ok) << "no headless GL context"; }
 
     // Renders the canvas into a fresh w x h target cleared to `clear` and reads it back.
     Image render(const Canvas& canvas, int w, int h, Color clear = Color::transparent(),
@@ -48,9 +40,7 @@ class GpuTest : public ::testing::Test {
         return out;
     }
 
-    static inline GpuContext* gpu = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline bool ok = false;
+    Renderer* renderer = nullptr;
     DrawList list;
     int last_draw_calls = 0;
 };

@@ -112,6 +112,30 @@ TEST(SceneRendererTest, OrderVisibilityZAndClip) {
     EXPECT_EQ(front->draws, 1) << "retained: nothing redrew";
 }
 
+TEST(TestAppDrawing, FramesRecordWhatItemsDrewWithoutGl) {
+    TestApp app;
+    auto* sq = app.open_screen(std::make_unique<Square>("Sq", Color(1, 0, 0, 1)));
+    EXPECT_EQ(sq->draws, 1);
+    ASSERT_EQ(sq->canvas().commands().size(), 1u);
+    EXPECT_EQ(sq->canvas().commands()[0].rect, Rect2(0, 0, 10, 10));
+    app.step(3);
+    EXPECT_EQ(sq->draws, 1) << "nothing asked for a redraw";
+    sq->queue_redraw();
+    app.step();
+    EXPECT_EQ(sq->draws, 2);
+}
+
+TEST(TestAppDrawing, ScreenshotRendersTheTree) {
+    TestApp app;
+    auto* sq = app.open_screen(std::make_unique<Square>("Sq", Color(0, 0, 1, 1), 20));
+    sq->set_position(Vec2(100, 100));
+    const Image shot = app.screenshot();
+    ASSERT_EQ(shot.width(), 844);
+    ASSERT_EQ(shot.height(), 390);
+    EXPECT_NEAR(shot.get_pixel(110, 110).b, 1.0f, 0.01f);
+    EXPECT_NEAR(shot.get_pixel(90, 90).b, 0.0f, 0.01f);
+}
+
 using SceneGpuTest = GpuTest;
 
 TEST_F(SceneGpuTest, TreeRendersAtTheViewportScale) {

@@ -1,0 +1,14 @@
+// HeadlessGpu: the process-wide offscreen GL context and renderer of the tests.
+//
+// Made on first use on SDL's offscreen driver and kept for the life of the test
+// process, so any test can render a tree or a canvas to an Image. Made again
+// if SDL was shut down meanwhile (a test that ran a whole App).
+#pragma once
+
+class Renderer;
+
+class HeadlessGpu {
+  public:
+    // The renderer with its context current, or nullptr (and a log line) without GL.
+    static Renderer* renderer();
+};
