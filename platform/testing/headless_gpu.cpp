@@ -12,13 +12,18 @@ namespace {
 struct Shared {
     GpuContext gpu;
     Renderer renderer;
+    ~Shared() {
+        // SDL shut down under the context: nothing of it may be called any more.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) gpu.abandon();
+    }
 };
 
 } // namespace
 
 Renderer* HeadlessGpu::renderer() {
-    // Never destroyed: the GL driver stays loaded until the process ends.
-    static Shared* shared = new Shared();
+    // Destroyed at exit, before the leak checker looks at what the driver holds.
+    static Shared instance;
+    Shared* shared = &instance;
     if (shared->gpu.valid() && !SDL_WasInit(SDL_INIT_VIDEO)) shared->gpu.abandon();
     if (!shared->gpu.valid()) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -1,7 +1,7 @@
 // HeadlessGpu: the process-wide offscreen GL context and renderer of the tests.
 //
-// Made on first use on SDL's offscreen driver and kept for the life of the test
-// process, so any test can render a tree or a canvas to an Image. Made again
+// Made on first use on SDL's offscreen driver and kept until the test process
+// exits, so any test can render a tree or a canvas to an Image. Made again
 // if SDL was shut down meanwhile (a test that ran a whole App).
 #pragma once
 
