@@ -13,6 +13,7 @@
 #include "core/recruits.h"
 #include "core/run.h"
 #include "core/skins.h"
+#include "services/t.h"
 
 namespace {
 
@@ -915,7 +916,7 @@ std::string Save::member_name(const std::string& key) {
     }
     if (!stored.empty()) return stored;
     const RecruitRecord& recruit = KvRecruits::by_id(key);
-    return recruit.empty() ? std::string() : recruit.name();
+    return recruit.empty() ? std::string() : T::t(recruit.name());
 }
 
 NameCheck Save::set_member_name(const std::string& key, const std::string& name) {
