@@ -252,6 +252,8 @@ void Font::_shape_run(const std::vector<uint32_t>& cps, size_t start, size_t cou
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
     for (unsigned i = 0; i < n; ++i) {
+        // Control characters (a stray "\n" or tab) take no room and draw nothing.
+        if (info[i].cluster < cps.size() && cps[info[i].cluster] < 0x20) continue;
         ShapedGlyph g;
         g.font = this;
         g.glyph = info[i].codepoint;

@@ -29,14 +29,15 @@ trap 'rm -rf "$work"' EXIT
 # npm pack with a few retries; prints the tarball path or nothing.
 pack() {
   local name="$1" try
-  for try in 1 2 3; do
+  for try in 1 2; do
     local tgz
-    tgz="$(cd "$work" && timeout 120 npm pack --silent "$name" 2>/dev/null | tail -n 1)"
+    tgz="$(cd "$work" && timeout 90 npm pack --silent --fetch-retries=1 --fetch-retry-mintimeout=2000 \
+      --fetch-retry-maxtimeout=5000 "$name" 2>/dev/null | tail -n 1)"
     if [ -n "$tgz" ] && [ -s "$work/$tgz" ]; then
       echo "$work/$tgz"
       return 0
     fi
-    sleep $((try * 2))
+    sleep 2
   done
   return 1
 }

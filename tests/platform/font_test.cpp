@@ -59,6 +59,14 @@ TEST(FontTest, CodePointsTheFaceLacksComeFromTheFallback) {
     EXPECT_NE(st.glyphs[1].glyph, 0u);
 }
 
+TEST(FontTest, ControlCharactersDrawNothing) {
+    const auto font = Font::fallback();
+    const ShapedText& st = font->shape("a\nb\t", 15);
+    ASSERT_EQ(st.glyphs.size(), 2u);
+    EXPECT_EQ(st.glyphs[1].cluster, 2u);
+    EXPECT_NEAR(st.width, font->string_width("ab", 15), 0.01f);
+}
+
 TEST(FontTest, MetricsScaleWithSize) {
     for (const auto& font : fonts_under_test()) {
         EXPECT_GT(font->ascent(20), 0.0f);
