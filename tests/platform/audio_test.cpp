@@ -257,3 +257,11 @@ TEST(AudioSoftMixer, PlaysOnTheDummyDevice) {
     m.close_device();
     EXPECT_FALSE(m.device_open());
 }
+
+// A machine without any usable sound device still gets a running mixer.
+TEST(AudioSoftMixer, FallsBackToTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioSoftMixer m;
+    EXPECT_TRUE(m.open_device());
+    EXPECT_EQ(m.driver(), "dummy");
+}

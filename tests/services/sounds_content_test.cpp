@@ -41,6 +41,9 @@ TEST(SoundsContent, EveryPackagedFileDecodes) {
         bool loop = name.rfind("ambiance-", 0) == 0;
         if (!loop) {
             EXPECT_LT(buf->length_seconds(), 1.5) << name << " is not a short effect";
+            // Faded in and out: an effect starts and stops without a click.
+            EXPECT_LT(std::abs(buf->at(0, 0)), 330) << name << " starts with a click";
+            EXPECT_LT(std::abs(buf->at(buf->frames() - 1, 0)), 330) << name << " ends with a click";
         }
     }
     EXPECT_EQ(files, 22);
