@@ -21,6 +21,8 @@ class Files {
   public:
     static constexpr const char* RES = "res://";
     static constexpr const char* USER = "user://";
+    // The file extension of an update pack (a zip file).
+    static constexpr const char* PACK_EXTENSION = ".zip";
 
     // The packaged data root and the user data folder.
     static void set_data_root(const std::string& dir);

@@ -27,9 +27,18 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     if (!child) return nullptr;
     if (child->_parent) {
         KvLog::errorf("Node.add_child: %s already has a parent", child->_name.c_str());
+        // Its parent owns it: this second owner must not free it.
+        child.release();
         return nullptr;
     }
     Node* raw = child.get();
+    for (const Node* p = this; p; p = p->_parent)
+        if (p == raw) {
+            KvLog::errorf("Node.add_child: %s cannot be its own descendant", raw->_name.c_str());
+            // Freeing it would free this node under the caller: keep it alive instead.
+            child.release();
+            return nullptr;
+        }
     raw->_parent = this;
     _children.push_back(std::move(child));
     if (_tree) {

@@ -278,7 +278,14 @@ void SceneTree::push_input(const InputEvent& event) {
 }
 
 void SceneTree::dispatch_input(const InputEvent& event) {
+    // An event dispatched from a handler leaves the outer event's state as it was.
+    bool outer_handled = _input_handled;
     _input_handled = false;
+    _dispatch(event);
+    _input_handled = outer_handled;
+}
+
+void SceneTree::_dispatch(const InputEvent& event) {
     input_observed.emit(event);
     if (_input_handled) return;
 

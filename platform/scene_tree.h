@@ -136,6 +136,7 @@ class SceneTree {
     };
 
     void _queue_free(Node* node);
+    void _dispatch(const InputEvent& event);
     void _run_next_frame_calls();
     void _process_nodes(double delta);
     void _process_timers(double delta);

@@ -235,3 +235,38 @@ TEST(Frame, PhaseHooksRunInOrderAndDropWithTheirOwner) {
     app.step();
     EXPECT_EQ(log, (std::vector<std::string>{"poll", "layout", "present"}));
 }
+
+TEST(Tree, AddingANodeUnderItselfIsRefused) {
+    KvLog::Capture cap;
+    auto top = std::make_unique<Node>("top");
+    Node* raw = top.get();
+    Node* kid = top->add_child(std::make_unique<Node>("kid"));
+    EXPECT_EQ(kid->add_child(std::move(top)), nullptr);
+    EXPECT_TRUE(cap.contains("cannot be its own descendant"));
+    EXPECT_EQ(kid->get_parent(), raw);
+    EXPECT_EQ(kid->get_child_count(), 0);
+    delete raw;
+}
+
+TEST(Frame, EventDispatchedFromAHandlerKeepsTheOuterEventsState) {
+    TestApp app;
+    int unhandled = 0;
+    class Counter : public Node {
+      public:
+        explicit Counter(int* n) : Node("counter"), _n(n) { set_process_unhandled_input(true); }
+        void unhandled_input(const InputEvent&) override { (*_n)++; }
+        int* _n;
+    };
+    app.root()->add_child(std::make_unique<Counter>(&unhandled));
+    bool nested = false;
+    app.tree().input_observed.connect([&](const InputEvent& e) {
+        if (e.kind != InputKind::KEY || nested) return;
+        nested = true;
+        // The inner event is taken; the outer one goes on.
+        app.tree().input_observed.connect_once(
+            [&](const InputEvent&) { app.tree().set_input_as_handled(); });
+        app.tree().dispatch_input(InputEvent::text_input("x"));
+    });
+    app.tree().dispatch_input(InputEvent::key('a', true));
+    EXPECT_EQ(unhandled, 1);
+}
