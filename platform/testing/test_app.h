@@ -52,6 +52,12 @@ class TestApp {
         return raw;
     }
 
+    // The first node of that name and type below the root (depth-first), or null.
+    template <typename T = Node>
+    T* find(const std::string& name) {
+        return root()->find_as<T>(name);
+    }
+
     // Runs n frames of the fixed delta.
     void step(int frames = 1);
     // Runs frames until at least seconds of frame time have passed.
