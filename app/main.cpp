@@ -5,7 +5,12 @@
 
 #include "platform/app.h"
 #include "platform/app_options.h"
+#include "platform/files.h"
 #include "platform/scene_renderer.h"
+#include "services/boot.h"
+#include "services/save.h"
+#include "services/screens.h"
+#include "services/stand_in_screens.h"
 
 int main(int argc, char** argv) {
     AppOptions options = AppOptions::parse(argc, argv);
@@ -16,7 +21,10 @@ int main(int argc, char** argv) {
     App app(options);
     SceneRenderer::install(app);
     if (!app.start()) return 1;
-    // The start-up screen; an empty one until the screens exist.
-    app.tree().set_screen_now(std::make_unique<Node>("Empty"));
+    Save::set_folder(Files::user_root());
+    // Stand-ins until the home and play screens exist.
+    Screens::set_factory(Screens::HOME, [] { return std::make_unique<StandInHome>(); });
+    Screens::set_factory(Screens::PLAY, [] { return std::make_unique<StandInPlay>(); });
+    app.tree().set_screen_now(std::make_unique<Boot>());
     return app.run();
 }
