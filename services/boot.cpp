@@ -49,7 +49,7 @@ bool Boot::pack_is_stale(int64_t build) {
 }
 
 bool Boot::valid_pack_name(const std::string& file) {
-    const std::string prefix = PACK_PREFIX, ext = PACK_EXTENSION;
+    const std::string prefix = PACK_PREFIX, ext = Files::PACK_EXTENSION;
     if (file.size() <= prefix.size() + ext.size()) return false;
     if (file.compare(0, prefix.size(), prefix) != 0) return false;
     if (file.compare(file.size() - ext.size(), ext.size(), ext) != 0) return false;

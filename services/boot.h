@@ -32,7 +32,6 @@ class Boot : public Node {
     static constexpr const char* DIR = "user://update";
     static constexpr const char* STATE = "user://update/state.json";
     static constexpr const char* PACK_PREFIX = "korvane-";
-    static constexpr const char* PACK_EXTENSION = ".zip";
 
     Boot() : Node("Boot") {}
     void ready() override;
@@ -44,7 +43,7 @@ class Boot : public Node {
     static int64_t effective_build();
     // build <= effective_build().
     static bool pack_is_stale(int64_t build);
-    // "korvane-" + one or more digits + ".zip", and nothing else.
+    // "korvane-" + one or more digits + the platform's pack extension, and nothing else.
     static bool valid_pack_name(const std::string& file);
 
     // The one-try rule: true when a pack was mounted.
