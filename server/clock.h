@@ -1,0 +1,26 @@
+// ServerClock: the server's time in seconds, which tests can freeze and move on.
+//
+// Every game timer (turn clocks, grace, room and nonce expiry, quick-chat gaps)
+// reads this clock, never the system's directly, so a test can stop time and
+// jump a turn or a grace period forward at once. Socket time-outs use real time.
+#pragma once
+
+#include <chrono>
+
+class ServerClock {
+  public:
+    ServerClock();
+    double now_s() const;
+    bool frozen() const { return _frozen; }
+    void freeze();
+    void unfreeze();
+    // Moves the clock forward by s seconds (frozen or not).
+    void advance(double s);
+
+  private:
+    double _real_s() const;
+    std::chrono::steady_clock::time_point _start;
+    double _offset = 0.0;
+    double _frozen_at = 0.0;
+    bool _frozen = false;
+};

@@ -1,0 +1,129 @@
+// ServerOnline: the online-match service behind the WebSocket path.
+//
+// It identifies each connection by its hello (account, guest token or a new
+// guest), keeps one live connection per profile, runs the quick-match queue
+// and the invitation rooms, and hosts every match on the same KvGame as the
+// clients: it checks and relays moves, passes for a side that cannot move,
+// plays for a side whose turn clock ran out, holds a match open while a
+// player reconnects, relays quick chat and ends each match with "over".
+// Everything runs on the server's I/O thread; timers are checked by `tick`
+// against the ServerClock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "core/game.h"
+#include "core/json.h"
+#include "server/clock.h"
+#include "server/config.h"
+#include "server/link.h"
+#include "server/store.h"
+
+class ServerOnline {
+  public:
+    static constexpr int PROTOCOL = 2;
+    static constexpr const char* ROOM_LETTERS = "ABCDEFGHJKMNPQRSTUVWXYZ";
+    static constexpr int ROOM_LEN = 4;
+    static constexpr int64_t RANK_STEP = 16;
+
+    ServerOnline(const ServerConfig& config, ServerStore& store, ServerClock& clock);
+
+    // A new connection; returns its id.
+    uint64_t connect(std::shared_ptr<ServerLink> link);
+    // One text frame from a connection.
+    void receive(uint64_t conn, const std::string& text);
+    // The connection is gone (closed, dropped or timed out).
+    void disconnect(uint64_t conn);
+    // Runs every timer that is due.
+    void tick();
+    // Cuts every connection (shutdown).
+    void abort_all();
+
+    int online() const { return _online; }
+    int in_game() const { return static_cast<int>(_matches.size()) * 2; }
+    static bool valid_code(const std::string& code);
+
+    // Test control, by the player's display name.
+    bool set_match(const std::string& name, int64_t seed, const Json& history);
+    // Replaces the game of the player's match (C++ tests only).
+    bool set_game(const std::string& name, const KvGame& game);
+    bool inject(const std::string& name, const std::string& text);
+    bool drop(const std::string& name);
+    Json state() const;
+
+  private:
+    struct Conn {
+        std::shared_ptr<ServerLink> link;
+        std::string player; // profile key, empty before the hello
+        std::string token;  // the guest token given in the welcome
+    };
+    struct Player {
+        std::string name;
+        int64_t account = 0;
+        uint64_t conn = 0; // 0 while disconnected
+        uint64_t match = 0;
+        bool queued = false;
+        double queue_until = -1; // a disconnected player's queue slot lasts until then
+        std::string room;
+        double last_quick = -1;
+    };
+    struct Room {
+        std::string owner;
+        double expires = 0;
+    };
+    struct Match {
+        KvGame game;
+        std::array<std::string, 2> team; // profile keys by team
+        bool ranked = false;
+        double deadline = 0;
+        std::array<int, 2> autos{0, 0};
+        std::array<double, 2> gone_until{-1, -1};
+    };
+
+    void _send(uint64_t conn, const Json& msg);
+    void _send_text(uint64_t conn, const std::string& text);
+    void _send_player(const std::string& key, const Json& msg);
+    void _hello(uint64_t conn, Conn& c, const Json& msg);
+    void _welcome(uint64_t conn);
+    Json _match_message(const Match& m, int team) const;
+    void _queue(const std::string& key);
+    void _leave_queue(Player& p, const std::string& key);
+    void _drop_room(Player& p);
+    void _room_create(uint64_t conn, const std::string& key);
+    void _room_join(uint64_t conn, const std::string& key, const Json& msg);
+    void _try_pair();
+    void _start_match(const std::string& a, const std::string& b, bool ranked);
+    void _move(uint64_t conn, const std::string& key, const Json& msg);
+    // Plays one move for the side to move and relays it; false when the match ended.
+    bool _play(uint64_t id, int col, bool up, bool is_auto);
+    void _auto_pass(Match& m);
+    void _end(uint64_t id, int winner, const std::string& reason);
+    void _quick(const std::string& key, const Json& msg);
+    void _forget_if_idle(const std::string& key);
+    void _stats_if_due();
+    Player* _player(const std::string& key);
+    Player* _player_named(const std::string& name);
+    static int _team_of(const Match& m, const std::string& key);
+
+    const ServerConfig& _config;
+    ServerStore& _store;
+    ServerClock& _clock;
+    uint64_t _next_conn = 1;
+    uint64_t _next_match = 1;
+    int _online = 0;
+    std::unordered_map<uint64_t, Conn> _conns;
+    std::unordered_map<std::string, Player> _players;
+    std::deque<std::string> _queue_keys;
+    std::unordered_map<std::string, Room> _rooms;
+    std::unordered_map<std::string, double> _expired_codes; // code -> forget at
+    std::map<uint64_t, Match> _matches;
+    MoveResult _scratch;
+    std::array<int, 2> _stats_sent{-1, -1};
+    double _stats_at = -1e9;
+};

@@ -1,0 +1,28 @@
+// ServerRules: the few game rules the server checks on what clients send.
+//
+// Player names, quick-chat indices and grade names follow the same rules as the
+// game itself; the server asks them here, in one place, so every handler
+// applies them alike.
+#pragma once
+
+#include <string>
+
+#include "core/json.h"
+
+struct NameVerdict {
+    bool ok = false;
+    std::string name; // the tidied name
+    std::string why;  // empty when ok
+};
+
+class ServerRules {
+  public:
+    // Seconds between two quick-chat messages relayed for one player.
+    static double quick_gap_s();
+    // A quick-chat index as a client sends it: a finite whole number in range.
+    static bool quick_valid(const Json& i);
+    // The player-name check of the game.
+    static NameVerdict check_name(const std::string& text);
+    // The French grade name for a rating.
+    static std::string grade_name(int64_t points);
+};

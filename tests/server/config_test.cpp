@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/config.h"
+#include "server/http.h"
+#include "server/online.h"
+
+TEST(ServerConfigTest, CommandLineOverridesTheFile) {
+    std::string path = std::string(KV_BINARY_DIR) + "/server-test-config.json";
+    {
+        std::ofstream out(path);
+        out << R"({"port": 9001, "turn_s": 15, "quick": false, "grace_s": 30})";
+    }
+    ServerConfig c;
+    std::string error;
+    ASSERT_TRUE(c.parse_args({"--config", path, "--port", "9002", "--missed-turns", "4",
+                              "--dev-sign-in", "--room-s", "300"},
+                             error))
+        << error;
+    EXPECT_EQ(c.port, 9002);
+    EXPECT_DOUBLE_EQ(c.turn_s, 15.0);
+    EXPECT_FALSE(c.quick);
+    EXPECT_DOUBLE_EQ(c.grace_s, 30.0);
+    EXPECT_EQ(c.missed_turns, 4);
+    EXPECT_TRUE(c.dev_sign_in);
+    EXPECT_FALSE(c.test_control);
+    EXPECT_DOUBLE_EQ(c.room_s, 300.0);
+    EXPECT_EQ(c.address, "127.0.0.1");
+}
+
+TEST(ServerConfigTest, BadSettingsAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--port", "70000"},   {"--port", "abc"},        {"--port"},
+        {"--turn-s", "-1"},    {"--no-such-option", "1"}, {"stray"},
+        {"--tls-cert", "a.pem"}, {"--missed-turns", "1.5"}, {"--config", "/no/such/file"},
+    };
+    for (const auto& args : cases) {
+        ServerConfig c;
+        std::string error;
+        EXPECT_FALSE(c.parse_args(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+    ServerConfig c;
+    std::string error;
+    EXPECT_FALSE(c.apply_json(Json::parse(R"({"port": 1e300})"), error));
+    EXPECT_FALSE(c.apply_json(Json::parse(R"({"quick": 1})"), error));
+    EXPECT_FALSE(c.apply_json(Json::parse(R"([1])"), error));
+}
+
+TEST(ServerHttpTest, QueriesAndFormsAreDecoded) {
+    EXPECT_EQ(ServerHttp::path_of("/a/b?x=1#f"), "/a/b");
+    EXPECT_EQ(ServerHttp::query_value("/p?line=brasko&mode=hardcore", "mode"), "hardcore");
+    EXPECT_EQ(ServerHttp::query_value("/p?a=%41%zz+b", "a"), "A%zz b");
+    EXPECT_EQ(ServerHttp::query_value("/p?a=%4", "a"), "%4");
+    EXPECT_EQ(ServerHttp::query_value("/p", "a"), "");
+    EXPECT_EQ(ServerHttp::form_value("name=Zo%C3%A9", "name"), "Zoé");
+    EXPECT_EQ(ServerHttp::bearer("Bearer abc"), "abc");
+    EXPECT_EQ(ServerHttp::bearer("bearer  abc "), "abc");
+    EXPECT_EQ(ServerHttp::bearer("Basic abc"), "");
+    EXPECT_EQ(ServerHttp::escape_html("<a href='x'>&</a>"),
+              "&lt;a href=&#39;x&#39;&gt;&amp;&lt;/a&gt;");
+}
+
+TEST(ServerOnlineTest, RoomCodesUseTheTwentyThreeLetters) {
+    EXPECT_TRUE(ServerOnline::valid_code("ABCD"));
+    EXPECT_TRUE(ServerOnline::valid_code("ZZYX"));
+    for (const char* bad : {"ABCI", "ABCL", "ABCO", "abcd", "ABC", "ABCDE", "AB D", ""})
+        EXPECT_FALSE(ServerOnline::valid_code(bad)) << bad;
+    EXPECT_FALSE(ServerOnline::valid_code(std::string("AB\0D", 4)));
+}
