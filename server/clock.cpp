@@ -6,7 +6,9 @@ double ServerClock::_real_s() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
 }
 
-double ServerClock::now_s() const { return _frozen ? _frozen_at : _real_s() + _offset; }
+double ServerClock::now_s() const {
+    return _frozen ? _frozen_at : _real_s() + _offset;
+}
 
 void ServerClock::freeze() {
     if (_frozen) return;
@@ -22,6 +24,8 @@ void ServerClock::unfreeze() {
 
 void ServerClock::advance(double s) {
     if (!(s > 0)) return;
-    if (_frozen) _frozen_at += s;
-    else _offset += s;
+    if (_frozen)
+        _frozen_at += s;
+    else
+        _offset += s;
 }

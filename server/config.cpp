@@ -22,18 +22,14 @@ struct Option {
     Kind kind;
 };
 constexpr Option OPTIONS[] = {
-    {"address", Kind::TEXT},        {"port", Kind::INT},
-    {"db", Kind::TEXT},             {"tls_cert", Kind::TEXT},
-    {"tls_key", Kind::TEXT},        {"turn_s", Kind::REAL},
-    {"missed_turns", Kind::INT},    {"grace_s", Kind::REAL},
-    {"room_s", Kind::REAL},         {"room_memory_s", Kind::REAL},
-    {"queue_grace_s", Kind::REAL},  {"nonce_s", Kind::REAL},
-    {"stats_gap_s", Kind::REAL},    {"idle_s", Kind::REAL},
-    {"quick", Kind::BOOL},          {"manifest", Kind::TEXT},
-    {"pack", Kind::TEXT},           {"update_url", Kind::TEXT},
-    {"dev_sign_in", Kind::BOOL},    {"test_control", Kind::BOOL},
-    {"quiet", Kind::BOOL},          {"max_connections", Kind::INT},
-    {"ws_message_max", Kind::INT},  {"http_body_max", Kind::INT},
+    {"address", Kind::TEXT},        {"port", Kind::INT},           {"db", Kind::TEXT},
+    {"tls_cert", Kind::TEXT},       {"tls_key", Kind::TEXT},       {"turn_s", Kind::REAL},
+    {"missed_turns", Kind::INT},    {"grace_s", Kind::REAL},       {"room_s", Kind::REAL},
+    {"room_memory_s", Kind::REAL},  {"queue_grace_s", Kind::REAL}, {"nonce_s", Kind::REAL},
+    {"stats_gap_s", Kind::REAL},    {"idle_s", Kind::REAL},        {"quick", Kind::BOOL},
+    {"manifest", Kind::TEXT},       {"pack", Kind::TEXT},          {"update_url", Kind::TEXT},
+    {"dev_sign_in", Kind::BOOL},    {"test_control", Kind::BOOL},  {"quiet", Kind::BOOL},
+    {"max_connections", Kind::INT}, {"ws_message_max", Kind::INT}, {"http_body_max", Kind::INT},
 };
 
 const Option* find_option(const std::string& key) {

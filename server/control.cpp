@@ -4,7 +4,9 @@
 #include "server/rules.h"
 
 namespace {
-HttpOut fail(int status, const char* why) { return HttpOut::json(status, Json{{"error", why}}); }
+HttpOut fail(int status, const char* why) {
+    return HttpOut::json(status, Json{{"error", why}});
+}
 } // namespace
 
 bool ServerControl::forced(const std::string& path, HttpOut& out) const {
@@ -24,14 +26,14 @@ HttpOut ServerControl::handle(const HttpIn& in, const std::string& path) {
     std::string name = KvJson::get_text(body, "name");
     if (what == "sign-in") {
         std::string nonce = KvJson::get_text(body, "nonce");
-        NameVerdict v = ServerRules::check_name(name);
+        NameCheck v = ServerRules::check_name(name);
         if (!v.ok) return fail(400, "name");
         int64_t id = DevSignIn::complete(_store, _nonces, nonce, v.name, _clock.now_s());
         if (!id) return fail(400, "nonce");
         if (KvJson::has(body, "tester")) _store.set_tester(id, KvJson::get_bool(body, "tester"));
         if (KvJson::has(body, "rankPts"))
-            _store.set_rank_pts(id, KvJson::as_int_clamped(KvJson::get(body, "rankPts"), 1000, 0,
-                                                           1000000000));
+            _store.set_rank_pts(
+                id, KvJson::as_int_clamped(KvJson::get(body, "rankPts"), 1000, 0, 1000000000));
         return HttpOut::json(200, Json{{"player", _store.player(id)},
                                        {"session", _nonces.lookup(nonce, _clock.now_s()).session}});
     }
@@ -47,8 +49,8 @@ HttpOut ServerControl::handle(const HttpIn& in, const std::string& path) {
         o.status = static_cast<int>(status);
         const Json& b = KvJson::get(body, "body");
         o.body = b.is_string() ? b.get<std::string>() : (b.is_null() ? "{}" : KvJson::dump(b));
-        o.delay_ms = static_cast<int>(KvJson::as_int_clamped(KvJson::get(body, "delay_ms"), 0, 0,
-                                                             600000));
+        o.delay_ms =
+            static_cast<int>(KvJson::as_int_clamped(KvJson::get(body, "delay_ms"), 0, 0, 600000));
         _forced[target] = o;
         return HttpOut::json(200, Json::object());
     }
@@ -69,8 +71,10 @@ HttpOut ServerControl::handle(const HttpIn& in, const std::string& path) {
     if (what == "clock") {
         const Json& f = KvJson::get(body, "freeze");
         if (f.is_boolean()) {
-            if (f.get<bool>()) _clock.freeze();
-            else _clock.unfreeze();
+            if (f.get<bool>())
+                _clock.freeze();
+            else
+                _clock.unfreeze();
         }
         double s = KvJson::as_real(KvJson::get(body, "advance_s"), 0.0);
         if (s > 0 && s <= 86400.0 * 30) _clock.advance(s);

@@ -35,8 +35,9 @@ HttpOut DevSignIn::page(const std::string& nonce) {
 }
 
 HttpOut DevSignIn::submit(const std::string& nonce, const std::string& form) {
-    NameVerdict v = ServerRules::check_name(ServerHttp::form_value(form, "name"));
-    if (!v.ok) return HttpOut::html(400, page_html(nonce, "Ce nom ne convient pas (" + v.why + ")."));
+    NameCheck v = ServerRules::check_name(ServerHttp::form_value(form, "name"));
+    if (!v.ok)
+        return HttpOut::html(400, page_html(nonce, "Ce nom ne convient pas (" + v.why + ")."));
     if (!complete(_store, _nonces, nonce, v.name, _clock.now_s()))
         return HttpOut::html(500, page_html(nonce, "La connexion a échoué."));
     return HttpOut::html(200, "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\">"

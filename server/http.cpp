@@ -34,9 +34,15 @@ bool read_file(const std::string& path, std::string& out) {
     return true;
 }
 
-HttpOut not_found() { return HttpOut::json(404, Json::object()); }
-HttpOut bad_request() { return HttpOut::json(400, Json::object()); }
-HttpOut ok_empty() { return HttpOut::json(200, Json::object()); }
+HttpOut not_found() {
+    return HttpOut::json(404, Json::object());
+}
+HttpOut bad_request() {
+    return HttpOut::json(400, Json::object());
+}
+HttpOut ok_empty() {
+    return HttpOut::json(200, Json::object());
+}
 
 // The JSON object of a request body, or a discarded value.
 Json body_object(const HttpIn& in, bool& ok) {
@@ -63,7 +69,9 @@ int64_t query_int(const std::string& s, int64_t def, int64_t lo, int64_t hi) {
     return v < lo || v > hi ? def : v;
 }
 
-bool valid_line(const std::string& line) { return line == "brasko" || line == "ouvertia"; }
+bool valid_line(const std::string& line) {
+    return line == "brasko" || line == "ouvertia";
+}
 
 } // namespace
 
@@ -87,12 +95,14 @@ std::string ServerHttp::url_decode(const std::string& text) {
     };
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '+') out.push_back(' ');
+        if (c == '+')
+            out.push_back(' ');
         else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
                  hex(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
             i += 2;
-        } else out.push_back(c);
+        } else
+            out.push_back(c);
     }
     return out;
 }
@@ -123,12 +133,23 @@ std::string ServerHttp::escape_html(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -245,7 +266,8 @@ HttpOut ServerHttp::_poll(const HttpIn& in) {
     ServerNonces::Bound b = _nonces.lookup(nonce, now);
     if (b.account) {
         Json player = _store.player(b.account);
-        if (!player.empty()) return HttpOut::json(200, Json{{"session", b.session}, {"player", player}});
+        if (!player.empty())
+            return HttpOut::json(200, Json{{"session", b.session}, {"player", player}});
     }
     _nonces.seen(nonce, now);
     return HttpOut::json(200, Json{{"pending", true}});
@@ -268,7 +290,7 @@ HttpOut ServerHttp::_profile_put(const HttpIn& in) {
     const Json& adventure = KvJson::get(body, "adventure");
     if (!(name.is_null() || name.is_string()) || !(adventure.is_null() || adventure.is_object()))
         return bad_request();
-    NameVerdict v;
+    NameCheck v;
     if (name.is_string()) {
         v = ServerRules::check_name(name.get<std::string>());
         if (!v.ok) return HttpOut::json(400, Json{{"why", v.why}});

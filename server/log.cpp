@@ -10,7 +10,7 @@ bool g_quiet = false;
 bool g_capturing = false;
 std::vector<std::string> g_captured;
 
-const char* KINDS[] = {"hello", "ping",  "queue", "room_create", "room_join",
+const char* KINDS[] = {"hello",  "ping", "queue", "room_create", "room_join",
                        "cancel", "move", "leave", "quick"};
 
 std::string clean_path(const std::string& target) {

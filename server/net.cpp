@@ -138,8 +138,10 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
                                 return;
                             }
                             self->_out.pop_front();
-                            if (!self->_out.empty()) self->_write_next();
-                            else if (self->_closing) self->_close_now();
+                            if (!self->_out.empty())
+                                self->_write_next();
+                            else if (self->_closing)
+                                self->_close_now();
                         });
     }
 
@@ -242,8 +244,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         beast::get_lowest_layer(_stream).expires_after(HTTP_TIMEOUT);
         auto done = [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
             self->_pending.reset();
-            if (ec || !keep) self->_shutdown();
-            else self->_read();
+            if (ec || !keep)
+                self->_shutdown();
+            else
+                self->_read();
         };
         if (!out.file.empty()) {
             http::file_body::value_type file;
@@ -264,8 +268,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         }
         auto res = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(out.file.empty() ? out.status : 404), 11);
-        res->set(http::field::content_type, out.file.empty() ? out.content_type
-                                                             : "application/json");
+        res->set(http::field::content_type,
+                 out.file.empty() ? out.content_type : "application/json");
         res->set(http::field::cache_control, "no-store");
         res->body() = out.file.empty() ? out.body : "{}";
         res->keep_alive(keep);
@@ -313,8 +317,8 @@ void ServerNet::Impl::accept() {
                         std::move(slot), loopback)
                         ->start();
                 } else {
-                    std::make_shared<HttpSession<PlainStream>>(
-                        PlainStream(std::move(socket)), std::move(slot), loopback)
+                    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)),
+                                                               std::move(slot), loopback)
                         ->start();
                 }
             }
@@ -327,7 +331,9 @@ ServerNet::ServerNet(asio::io_context& io, const ServerConfig& config, ServerHtt
                      ServerOnline& online)
     : _impl(std::make_shared<Impl>(io, config, http, online)) {}
 
-ServerNet::~ServerNet() { stop(); }
+ServerNet::~ServerNet() {
+    stop();
+}
 
 bool ServerNet::listen() {
     Impl& n = *_impl;
@@ -377,4 +383,6 @@ void ServerNet::stop() {
     _impl->acceptor.close(ec);
 }
 
-int ServerNet::connections() const { return _impl->count.load(); }
+int ServerNet::connections() const {
+    return _impl->count.load();
+}

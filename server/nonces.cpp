@@ -6,7 +6,9 @@ namespace {
 constexpr size_t MAX_PENDING = 100000;
 }
 
-bool ServerNonces::valid(const std::string& nonce) { return ServerRandom::is_hex(nonce, 64); }
+bool ServerNonces::valid(const std::string& nonce) {
+    return ServerRandom::is_hex(nonce, 64);
+}
 
 void ServerNonces::seen(const std::string& nonce, double now) {
     if (!valid(nonce) || _entries.count(nonce)) return;

@@ -22,7 +22,9 @@ int64_t whole(const Json& v, int64_t def, int64_t lo, int64_t hi) {
     return KvJson::as_int(v, def, lo, hi);
 }
 
-Json error_msg(const char* code) { return Json{{"t", "error"}, {"code", code}}; }
+Json error_msg(const char* code) {
+    return Json{{"t", "error"}, {"code", code}};
+}
 
 } // namespace
 
@@ -62,7 +64,9 @@ void ServerOnline::_send_text(uint64_t conn, const std::string& text) {
     if (it != _conns.end() && it->second.link) it->second.link->send(text);
 }
 
-void ServerOnline::_send(uint64_t conn, const Json& msg) { _send_text(conn, KvJson::dump(msg)); }
+void ServerOnline::_send(uint64_t conn, const Json& msg) {
+    _send_text(conn, KvJson::dump(msg));
+}
 
 void ServerOnline::_send_player(const std::string& key, const Json& msg) {
     Player* p = _player(key);
@@ -296,7 +300,8 @@ void ServerOnline::_try_pair() {
         for (const std::string& k : _queue_keys) {
             Player* p = _player(k);
             if (!p || !p->conn || p->match) continue;
-            if (first.empty()) first = k;
+            if (first.empty())
+                first = k;
             else if (k != first) {
                 second = k;
                 break;

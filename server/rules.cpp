@@ -1,16 +1,18 @@
 #include "server/rules.h"
 
 #include "core/grades.h"
-#include "core/names.h"
 #include "core/quick.h"
 
-double ServerRules::quick_gap_s() { return KvQuick::SERVER_GAP_S; }
+double ServerRules::quick_gap_s() {
+    return KvQuick::SERVER_GAP_S;
+}
 
-bool ServerRules::quick_valid(const Json& i) { return KvQuick::valid(i); }
+bool ServerRules::quick_valid(const Json& i) {
+    return KvQuick::valid(i);
+}
 
-NameVerdict ServerRules::check_name(const std::string& text) {
-    NameCheck c = KvNames::check(text);
-    return NameVerdict{c.ok, c.name, c.why};
+NameCheck ServerRules::check_name(const std::string& text) {
+    return KvNames::check(text);
 }
 
 std::string ServerRules::grade_name(int64_t points) {

@@ -1,19 +1,13 @@
 // ServerRules: the few game rules the server checks on what clients send.
 //
 // Player names, quick-chat indices and grade names follow the same rules as the
-// game itself; the server asks them here, in one place, so every handler
-// applies them alike.
+// game itself, from the shared model; handlers ask them here, in one place.
 #pragma once
 
 #include <string>
 
 #include "core/json.h"
-
-struct NameVerdict {
-    bool ok = false;
-    std::string name; // the tidied name
-    std::string why;  // empty when ok
-};
+#include "core/names.h"
 
 class ServerRules {
   public:
@@ -22,7 +16,7 @@ class ServerRules {
     // A quick-chat index as a client sends it: a finite whole number in range.
     static bool quick_valid(const Json& i);
     // The player-name check of the game.
-    static NameVerdict check_name(const std::string& text);
+    static NameCheck check_name(const std::string& text);
     // The French grade name for a rating.
     static std::string grade_name(int64_t points);
 };

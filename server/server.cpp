@@ -61,7 +61,9 @@ void GameServer::_schedule_tick() {
     });
 }
 
-void GameServer::run() { _io->run(); }
+void GameServer::run() {
+    _io->run();
+}
 
 void GameServer::run_in_thread() {
     _thread = std::thread([this] { _io->run(); });
@@ -87,4 +89,6 @@ void GameServer::stop() {
     }
 }
 
-int GameServer::port() const { return _net->port(); }
+int GameServer::port() const {
+    return _net->port();
+}

@@ -11,7 +11,9 @@
 namespace {
 GameServer* g_server = nullptr;
 volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
+void on_signal(int) {
+    g_stop = 1;
+}
 
 void raise_file_limit() {
     rlimit r{};
@@ -32,7 +34,8 @@ int main(int argc, char** argv) {
     ServerConfig config;
     std::string error;
     if (!config.parse_args(args, error)) {
-        std::fprintf(stderr, "korvane-server: %s\n%s", error.c_str(), ServerConfig::usage().c_str());
+        std::fprintf(stderr, "korvane-server: %s\n%s", error.c_str(),
+                     ServerConfig::usage().c_str());
         return 2;
     }
     raise_file_limit();
@@ -46,7 +49,9 @@ int main(int argc, char** argv) {
                  server.port(), config.tls_cert.empty() ? "" : " (TLS)");
     server.run_in_thread();
     while (!g_stop) {
-        struct timespec ts{0, 100000000};
+        struct timespec ts {
+            0, 100000000
+        };
         nanosleep(&ts, nullptr);
     }
     server.stop();

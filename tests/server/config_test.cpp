@@ -31,8 +31,8 @@ TEST(ServerConfigTest, CommandLineOverridesTheFile) {
 
 TEST(ServerConfigTest, BadSettingsAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--port", "70000"},   {"--port", "abc"},        {"--port"},
-        {"--turn-s", "-1"},    {"--no-such-option", "1"}, {"stray"},
+        {"--port", "70000"},     {"--port", "abc"},         {"--port"},
+        {"--turn-s", "-1"},      {"--no-such-option", "1"}, {"stray"},
         {"--tls-cert", "a.pem"}, {"--missed-turns", "1.5"}, {"--config", "/no/such/file"},
     };
     for (const auto& args : cases) {

@@ -40,9 +40,9 @@ TEST_F(ServerTest, TheUpdateServiceIsMissingUntilConfigured) {
 
 class UpdateServerTest : public ServerTest {
     void configure(ServerConfig& c) override {
-        write_file(temp_path("manifest.json"),
-                   R"({"file":"korvane-464.pck","sha256":")" + std::string(64, 'a') +
-                       R"(","build":464,"engine_version":"4.2.1"})");
+        write_file(temp_path("manifest.json"), R"({"file":"korvane-464.pck","sha256":")" +
+                                                   std::string(64, 'a') +
+                                                   R"(","build":464,"engine_version":"4.2.1"})");
         write_file(temp_path("pack.pck"), std::string("PACK\0bytes", 10));
         c.manifest = temp_path("manifest.json");
         c.pack = temp_path("pack.pck");
@@ -64,8 +64,8 @@ TEST_F(UpdateServerTest, ServesTheManifestAndOnlyThePackItNames) {
 }
 
 TEST_F(ServerTest, TheSignInPageChecksItsNonceAndSignsInThroughTheForm) {
-    for (const std::string& bad : {std::string(""), std::string(63, 'a'), std::string(64, 'A'),
-                                   std::string(64, 'g')}) {
+    for (const std::string& bad :
+         {std::string(""), std::string(63, 'a'), std::string(64, 'A'), std::string(64, 'g')}) {
         HttpResult r = http_call(port, "GET", "/korvane/auth/start?nonce=" + bad);
         EXPECT_EQ(r.status, 400) << bad;
     }
@@ -78,8 +78,7 @@ TEST_F(ServerTest, TheSignInPageChecksItsNonceAndSignsInThroughTheForm) {
     std::string poll = KvJson::dump(Json{{"nonce", n}});
     EXPECT_EQ(http_call(port, "POST", "/api/korvane/session/poll", poll).json,
               Json({{"pending", true}}));
-    std::map<std::string, std::string> form{
-        {"content-type", "application/x-www-form-urlencoded"}};
+    std::map<std::string, std::string> form{{"content-type", "application/x-www-form-urlencoded"}};
     HttpResult bad = http_call(port, "POST", "/korvane/auth/start?nonce=" + n, "name=+%20", form);
     EXPECT_EQ(bad.status, 400);
     HttpResult done =
@@ -260,8 +259,8 @@ TEST_F(ServerTest, TheLogNamesNoCredential) {
     http_call(port, "GET", "/api/korvane/profile", "", bearer(session));
     std::string install(32, 'c');
     http_call(port, "POST", "/api/korvane/progress",
-              KvJson::dump(Json{{"line", "brasko"}, {"mode", "hardcore"}, {"level", 2},
-                                {"install", install}}));
+              KvJson::dump(Json{
+                  {"line", "brasko"}, {"mode", "hardcore"}, {"level", 2}, {"install", install}}));
     Player g = join();
     Player a = join(g.token(), session);
     a.ws->send({{"t", "ping"}});

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string t_of(const Json& m) { return KvJson::get_text(m, "t"); }
+std::string t_of(const Json& m) {
+    return KvJson::get_text(m, "t");
+}
 
 KvGame game_of(const Json& match) {
     return KvGame::replay(KvJson::get_int(match, "seed"), "online", KvJson::get(match, "history"));
@@ -197,8 +199,10 @@ TEST_F(ServerTest, RoomCodesStartAMatchAndTellTheirThreeErrors) {
         const char* error;
     };
     std::string other = code == "ZZZZ" ? "YYYY" : "ZZZZ";
-    const Case cases[] = {{"ABCI", "room_not_found"}, {"abcd", "room_not_found"},
-                          {"ABC", "room_not_found"},  {Json(1234), "room_not_found"},
+    const Case cases[] = {{"ABCI", "room_not_found"},
+                          {"abcd", "room_not_found"},
+                          {"ABC", "room_not_found"},
+                          {Json(1234), "room_not_found"},
                           {other, "room_not_found"}};
     for (const Case& c : cases) {
         joiner.ws->send({{"t", "room_join"}, {"code", c.code}});
@@ -336,8 +340,8 @@ TEST_F(ServerTest, TheLastMoveEndsTheMatchByTheRules) {
     p.b.ws->read_kind("match");
     KvGame g = game_of(ma);
     Player& me = p.of(g.turn);
-    me.ws->send({{"t", "move"}, {"col", spot.move.col}, {"up", spot.move.up},
-                 {"n", g.moves_played()}});
+    me.ws->send(
+        {{"t", "move"}, {"col", spot.move.col}, {"up", spot.move.up}, {"n", g.moves_played()}});
     g.apply(spot.move.col, spot.move.up);
     for (WsClient* ws : {p.a.ws.get(), p.b.ws.get()}) {
         EXPECT_EQ(t_of(ws->read()), "move");
@@ -366,10 +370,10 @@ TEST_F(ServerTest, ARunOutClockPlaysForTheSideAndThreeInARowIsATimeout) {
         if (KvJson::get_int(mv, "team") == idle) ++sleeper_autos;
         if (sleeper_autos == 3) break;
         // The awake side answers at once, which keeps its own count at zero.
-        KvGame g = game_of(awake.ws->send({{"t", "hello"}, {"v", 2}, {"token", awake.token()},
-                                           {"account", ""}})
-                               ? awake.ws->read_kind("match")
-                               : Json());
+        KvGame g = game_of(
+            awake.ws->send({{"t", "hello"}, {"v", 2}, {"token", awake.token()}, {"account", ""}})
+                ? awake.ws->read_kind("match")
+                : Json());
         if (g.over) break;
         if (g.turn == 1 - idle) {
             int col = g.legal_columns()[0];
@@ -434,7 +438,7 @@ TEST_F(ServerTest, QuickChatIsRelayedToTheOpponentAndRateLimited) {
     Json q = p.b.ws->read_kind("quick");
     EXPECT_EQ(KvJson::get(q, "i"), Json(3));
     EXPECT_TRUE(p.a.ws->read_kind("quick", 0.2).is_null()); // not echoed to the sender
-    p.a.ws->send({{"t", "quick"}, {"i", 4}});                 // within the gap: dropped
+    p.a.ws->send({{"t", "quick"}, {"i", 4}});               // within the gap: dropped
     advance(1.9);
     p.a.ws->send({{"t", "quick"}, {"i", 5}}); // still within it
     EXPECT_TRUE(p.b.ws->read_kind("quick", 0.3).is_null());

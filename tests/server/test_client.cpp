@@ -57,22 +57,25 @@ struct WsClient::Impl {
 
 WsClient::WsClient() : _impl(std::make_unique<Impl>()) {}
 
-WsClient::~WsClient() { close(); }
+WsClient::~WsClient() {
+    close();
+}
 
 bool WsClient::connect(int port, const std::string& path) {
     beast::error_code ec;
     auto& lowest = beast::get_lowest_layer(_impl->ws);
     lowest.expires_after(std::chrono::seconds(5));
-    lowest.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"),
-                                 static_cast<unsigned short>(port)),
-                   ec);
+    lowest.connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)), ec);
     if (ec) return false;
     _impl->ws.handshake("127.0.0.1:" + std::to_string(port), path, ec);
     lowest.expires_never();
     return !ec;
 }
 
-bool WsClient::send(const Json& msg) { return send_text(KvJson::dump(msg)); }
+bool WsClient::send(const Json& msg) {
+    return send_text(KvJson::dump(msg));
+}
 
 bool WsClient::send_text(const std::string& text) {
     if (_impl->closed) return false;
@@ -94,8 +97,7 @@ bool WsClient::send_text(const std::string& text) {
 Json WsClient::read(double timeout_s) {
     auto end = std::chrono::steady_clock::now() + ms(timeout_s);
     for (;;) {
-        double left =
-            std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0 || !_impl->wait_message(left)) return Json();
         std::string text = std::move(_impl->inbox.front());
         _impl->inbox.pop_front();
@@ -108,8 +110,7 @@ Json WsClient::read(double timeout_s) {
 Json WsClient::read_kind(const std::string& t, double timeout_s) {
     auto end = std::chrono::steady_clock::now() + ms(timeout_s);
     for (;;) {
-        double left =
-            std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) return Json();
         Json msg = read(left);
         if (msg.is_null()) return msg;
@@ -121,8 +122,7 @@ std::vector<Json> WsClient::drain(double timeout_s) {
     std::vector<Json> out;
     auto end = std::chrono::steady_clock::now() + ms(timeout_s);
     for (;;) {
-        double left =
-            std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         Json msg = read(left);
         if (msg.is_null()) break;
@@ -142,7 +142,9 @@ bool WsClient::wait_closed(double timeout_s) {
     return _impl->closed;
 }
 
-int WsClient::close_code() const { return _impl->code; }
+int WsClient::close_code() const {
+    return _impl->code;
+}
 
 void WsClient::close() {
     if (_impl->closed) return;
