@@ -48,6 +48,7 @@ GameServer::~GameServer() {
 bool GameServer::start() {
     if (!_store->open(_config.db)) return false;
     if (!_net->listen()) return false;
+    _port = _net->port();
     _schedule_tick();
     return true;
 }
@@ -70,8 +71,7 @@ void GameServer::run_in_thread() {
 }
 
 void GameServer::stop() {
-    if (_stopped) return;
-    _stopped = true;
+    if (_stopped.exchange(true)) return;
     if (_io) {
         boost::asio::post(*_io, [this] {
             _net->stop();

@@ -6,6 +6,7 @@
 // main thread; tests start it on a free loopback port in a background thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -57,5 +58,6 @@ class GameServer {
     struct Ticker;
     std::unique_ptr<Ticker> _ticker;
     std::thread _thread;
-    bool _stopped = false;
+    std::atomic<bool> _stopped{false};
+    int _port = -1;
 };

@@ -473,3 +473,53 @@ TEST_F(QuietServerTest, QuickChatCanBeTurnedOff) {
     p.a.ws->send({{"t", "quick"}, {"i", 1}});
     EXPECT_TRUE(p.b.ws->read_kind("quick", 0.3).is_null());
 }
+
+TEST_F(ServerTest, AQueueSlotWaitsBrieflyForItsPlayer) {
+    Player a = join();
+    std::string token = a.token();
+    a.ws->send({{"t", "queue"}});
+    a.ws->read_kind("waiting");
+    a.ws->close();
+    Player b = join();
+    b.ws->send({{"t", "queue"}});
+    b.ws->read_kind("waiting");
+    EXPECT_TRUE(b.ws->read_kind("match", 0.2).is_null()); // no match with an absent player
+    advance(10);
+    Player back = join(token);
+    EXPECT_EQ(t_of(back.ws->read_kind("match")), "match");
+    EXPECT_EQ(t_of(b.ws->read_kind("match")), "match");
+}
+
+TEST_F(ServerTest, AQueueSlotLapsesAfterItsGrace) {
+    Player a = join();
+    std::string token = a.token();
+    a.ws->send({{"t", "queue"}});
+    a.ws->read_kind("waiting");
+    a.ws->close();
+    a.ws.reset();
+    Player b = join();
+    b.ws->send({{"t", "queue"}});
+    b.ws->read_kind("waiting");
+    advance(21);
+    Player back = join(token);
+    EXPECT_EQ(KvJson::get_bool(back.welcome, "in_match", true), false);
+    EXPECT_TRUE(back.ws->read_kind("match", 0.3).is_null());
+    EXPECT_EQ(KvJson::get_int(state(), "queued"), 1);
+}
+
+class IdleServerTest : public ServerTest {
+    void configure(ServerConfig& c) override { c.idle_s = 1.0; }
+};
+
+TEST_F(IdleServerTest, ASilentConnectionIsDropped) {
+    Player a = join();
+    Player b = join();
+    for (int i = 0; i < 4; ++i) { // b keeps talking, a says nothing
+        b.ws->send({{"t", "ping"}});
+        b.ws->read_kind("pong");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    EXPECT_TRUE(a.ws->wait_closed(1.0));
+    b.ws->send({{"t", "ping"}});
+    EXPECT_EQ(t_of(b.ws->read_kind("pong")), "pong");
+}

@@ -1,9 +1,12 @@
 #include "tests/server/test_client.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
 
@@ -203,4 +206,58 @@ HttpResult http_call(int port, const std::string& method, const std::string& tar
     Json j = KvJson::parse(r.body, &ok);
     if (ok) r.json = j;
     return r;
+}
+
+namespace {
+
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// Connects and completes the TLS handshake, checking the certificate and the host.
+bool tls_connect(TlsStream& s, asio::ssl::context& ctx, int port, const std::string& ca) {
+    beast::error_code ec;
+    ctx.load_verify_file(ca, ec);
+    if (ec) return false;
+    s.set_verify_mode(asio::ssl::verify_peer);
+    s.set_verify_callback(asio::ssl::host_name_verification("127.0.0.1"));
+    auto& low = beast::get_lowest_layer(s);
+    low.expires_after(std::chrono::seconds(5));
+    low.connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)), ec);
+    if (ec) return false;
+    s.handshake(asio::ssl::stream_base::client, ec);
+    return !ec;
+}
+
+} // namespace
+
+int tls_get(int port, const std::string& target, const std::string& ca_file) {
+    asio::io_context io;
+    asio::ssl::context ctx(asio::ssl::context::tls_client);
+    TlsStream s(io, ctx);
+    if (!tls_connect(s, ctx, port, ca_file)) return 0;
+    http::request<http::empty_body> req{http::verb::get, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    beast::error_code ec;
+    http::write(s, req, ec);
+    if (ec) return 0;
+    beast::flat_buffer buf;
+    http::response<http::string_body> res;
+    http::read(s, buf, res, ec);
+    return ec ? 0 : static_cast<int>(res.result_int());
+}
+
+Json tls_hello(int port, const std::string& ca_file) {
+    asio::io_context io;
+    asio::ssl::context ctx(asio::ssl::context::tls_client);
+    websocket::stream<TlsStream> ws(io, ctx);
+    if (!tls_connect(ws.next_layer(), ctx, port, ca_file)) return Json();
+    beast::error_code ec;
+    ws.handshake("127.0.0.1", "/korvane-online/ws", ec);
+    if (ec) return Json();
+    ws.write(asio::buffer(std::string(R"({"t":"hello","v":2,"token":"","account":""})")), ec);
+    beast::flat_buffer buf;
+    if (!ec) ws.read(buf, ec);
+    beast::get_lowest_layer(ws).expires_never();
+    if (ec) return Json();
+    return KvJson::parse(beast::buffers_to_string(buf.data()));
 }

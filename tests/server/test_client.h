@@ -47,3 +47,9 @@ HttpResult http_call(int port, const std::string& method, const std::string& tar
                      const std::string& body = "",
                      const std::map<std::string, std::string>& headers = {},
                      double timeout_s = 5.0);
+
+// Over TLS, trusting only the certificate in ca_file (host 127.0.0.1 checked):
+// the status of a GET, 0 when the handshake or the request failed.
+int tls_get(int port, const std::string& target, const std::string& ca_file);
+// The first message the server answers to a hello over wss, or null.
+Json tls_hello(int port, const std::string& ca_file);

@@ -1,0 +1,374 @@
+// korvane-load: a load test of the game's server on this machine.
+//
+// Starts korvane-server on a free loopback port, opens many guest connections
+// to it, lets them queue, pairs them into matches and plays random legal moves
+// until the time is up; then reports matches per second, the move round trip
+// (a player's move to its echo) at p50 and p99, and the server's memory.
+// Bounded in connections and time, loopback only, and it stops by itself.
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/game.h"
+#include "core/json.h"
+#include "core/prng.h"
+
+extern char** environ;
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int MAX_CONNECTIONS = 5000;
+constexpr int MAX_SECONDS = 300;
+
+struct Options {
+    std::string server;
+    int connections = 1000;
+    int seconds = 20;
+    int think_ms = 100;
+};
+
+struct Totals {
+    int open = 0;
+    int peak_open = 0;
+    int failed = 0;
+    int matches = 0;
+    int moves = 0;
+    int resyncs = 0;
+    std::vector<double> rtt_ms;
+};
+
+class Bot : public std::enable_shared_from_this<Bot> {
+  public:
+    Bot(asio::io_context& io, int port, Totals& totals, uint32_t seed, int think_ms,
+        Clock::time_point stop_at)
+        : _ws(io), _timer(io), _port(port), _totals(totals), _rng(KvPrng::make(seed)),
+          _think_ms(think_ms), _stop_at(stop_at) {}
+
+    void start() {
+        auto self = shared_from_this();
+        beast::get_lowest_layer(_ws).expires_after(std::chrono::seconds(10));
+        beast::get_lowest_layer(_ws).async_connect(
+            tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(_port)),
+            [self](beast::error_code ec) {
+                if (ec) return self->_fail();
+                beast::get_lowest_layer(self->_ws).expires_never();
+                self->_ws.async_handshake("127.0.0.1", "/korvane-online/ws",
+                                          [self](beast::error_code ec2) {
+                                              if (ec2) return self->_fail();
+                                              self->_opened();
+                                          });
+            });
+    }
+
+    void stop() {
+        _stopping = true;
+        _timer.cancel();
+        beast::error_code ec;
+        beast::get_lowest_layer(_ws).socket().close(ec);
+    }
+
+  private:
+    void _fail() {
+        if (!_counted_fail) _totals.failed += 1;
+        _counted_fail = true;
+    }
+
+    void _opened() {
+        _totals.open += 1;
+        _totals.peak_open = std::max(_totals.peak_open, _totals.open);
+        _is_open = true;
+        _send(R"({"t":"hello","v":2,"token":"","account":""})");
+        _read();
+    }
+
+    void _read() {
+        auto self = shared_from_this();
+        _ws.async_read(_buf, [self](beast::error_code ec, size_t) {
+            if (ec) {
+                if (self->_is_open) self->_totals.open -= 1;
+                self->_is_open = false;
+                return;
+            }
+            std::string text = beast::buffers_to_string(self->_buf.data());
+            self->_buf.consume(self->_buf.size());
+            self->_on_message(KvJson::parse(text));
+            self->_read();
+        });
+    }
+
+    void _send(std::string text) {
+        if (_stopping) return;
+        _out.push_back(std::move(text));
+        if (_out.size() == 1) _write_next();
+    }
+
+    void _write_next() {
+        auto self = shared_from_this();
+        _ws.text(true);
+        _ws.async_write(asio::buffer(_out.front()), [self](beast::error_code ec, size_t) {
+            if (ec) return;
+            self->_out.erase(self->_out.begin());
+            if (!self->_out.empty()) self->_write_next();
+        });
+    }
+
+    void _queue() {
+        if (Clock::now() >= _stop_at) return;
+        _send(R"({"t":"queue"})");
+    }
+
+    void _on_message(const Json& m) {
+        const std::string t = KvJson::get_text(m, "t");
+        if (t == "welcome") {
+            if (!KvJson::get_bool(m, "in_match")) _queue();
+        } else if (t == "match") {
+            _team = static_cast<int>(KvJson::get_int(m, "you"));
+            _game = KvGame::replay(KvJson::get_int(m, "seed"), "online", KvJson::get(m, "history"));
+            _in_match = true;
+            _waiting_echo = false;
+            _maybe_play();
+        } else if (t == "move") {
+            int n = static_cast<int>(KvJson::get_int(m, "n", -1));
+            int col = static_cast<int>(KvJson::get_int(m, "col", -1));
+            int team = static_cast<int>(KvJson::get_int(m, "team", -1));
+            if (!_in_match || n != _game.moves_played() || team != _game.turn ||
+                !_game.is_legal(col)) {
+                _totals.resyncs += 1;
+                _send(R"({"t":"hello","v":2,"token":"","account":""})");
+                return;
+            }
+            if (team == _team && _waiting_echo && !KvJson::get_bool(m, "auto")) {
+                double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - _sent_at).count();
+                _totals.rtt_ms.push_back(ms);
+                _totals.moves += 1;
+                _waiting_echo = false;
+            }
+            _game.apply(col, KvJson::get_bool(m, "up", true), _scratch);
+            while (!_game.over && _game.legal_columns().empty()) _game.pass_turn();
+            _maybe_play();
+        } else if (t == "over") {
+            if (_in_match && _team == 0) _totals.matches += 1; // count each match once
+            _in_match = false;
+            _waiting_echo = false;
+            _queue();
+        }
+    }
+
+    void _maybe_play() {
+        if (!_in_match || _game.over || _game.turn != _team || _waiting_echo) return;
+        auto self = shared_from_this();
+        int delay = _think_ms > 0 ? static_cast<int>(_rng.below(_think_ms * 2 + 1)) : 0;
+        _timer.expires_after(std::chrono::milliseconds(delay));
+        _timer.async_wait([self](beast::error_code ec) {
+            if (ec || self->_stopping || !self->_in_match || self->_game.over ||
+                self->_game.turn != self->_team || self->_waiting_echo)
+                return;
+            std::vector<HistoryEntry> moves = self->_game.legal_moves();
+            if (moves.empty()) return;
+            HistoryEntry pick =
+                moves[static_cast<size_t>(self->_rng.below(static_cast<int64_t>(moves.size())))];
+            Json msg{{"t", "move"},
+                     {"col", pick.col},
+                     {"up", pick.up},
+                     {"n", self->_game.moves_played()}};
+            self->_waiting_echo = true;
+            self->_sent_at = Clock::now();
+            self->_send(KvJson::dump(msg));
+        });
+    }
+
+    websocket::stream<beast::tcp_stream> _ws;
+    asio::steady_timer _timer;
+    beast::flat_buffer _buf;
+    std::vector<std::string> _out;
+    int _port;
+    Totals& _totals;
+    KvPrng _rng;
+    int _think_ms;
+    Clock::time_point _stop_at;
+    KvGame _game;
+    MoveResult _scratch;
+    int _team = 0;
+    bool _in_match = false;
+    bool _waiting_echo = false;
+    bool _is_open = false;
+    bool _stopping = false;
+    bool _counted_fail = false;
+    Clock::time_point _sent_at;
+};
+
+int free_port() {
+    asio::io_context io;
+    tcp::acceptor a(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return a.local_endpoint().port();
+}
+
+bool reachable(int port) {
+    asio::io_context io;
+    tcp::socket s(io);
+    beast::error_code ec;
+    s.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)),
+              ec);
+    return !ec;
+}
+
+// Resident memory of a process in KiB, from /proc ("VmRSS" or "VmHWM").
+long memory_kib(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    std::string self = argv[0];
+    std::string dir = self.find('/') == std::string::npos ? "." : self.substr(0, self.rfind('/'));
+    o.server = dir + "/../server/korvane-server";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](int& field) {
+            if (i + 1 >= argc) return false;
+            field = std::atoi(argv[++i]);
+            return true;
+        };
+        if (a == "--server" && i + 1 < argc)
+            o.server = argv[++i];
+        else if (a == "--connections") {
+            if (!next(o.connections)) return false;
+        } else if (a == "--seconds") {
+            if (!next(o.seconds)) return false;
+        } else if (a == "--think-ms") {
+            if (!next(o.think_ms)) return false;
+        } else
+            return false;
+    }
+    o.connections = std::clamp(o.connections, 2, MAX_CONNECTIONS);
+    o.seconds = std::clamp(o.seconds, 1, MAX_SECONDS);
+    o.think_ms = std::clamp(o.think_ms, 0, 10000);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: korvane-load [--server PATH] [--connections N<=%d] "
+                     "[--seconds S<=%d] [--think-ms MS]\n",
+                     MAX_CONNECTIONS, MAX_SECONDS);
+        return 2;
+    }
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int port = free_port();
+    std::string port_s = std::to_string(port);
+    std::string max_s = std::to_string(o.connections + 64);
+    std::vector<std::string> args = {o.server, "--address",         "127.0.0.1", "--port",
+                                     port_s,   "--max-connections", max_s,       "--quiet"};
+    std::vector<char*> argv_c;
+    for (auto& s : args) argv_c.push_back(s.data());
+    argv_c.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, o.server.c_str(), nullptr, nullptr, argv_c.data(), environ) != 0) {
+        std::fprintf(stderr, "korvane-load: cannot start %s\n", o.server.c_str());
+        return 1;
+    }
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (!reachable(port) && Clock::now() < until) usleep(20000);
+    if (!reachable(port)) {
+        std::fprintf(stderr, "korvane-load: the server did not come up\n");
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return 1;
+    }
+    long rss_idle = memory_kib(pid, "VmRSS:");
+
+    asio::io_context io;
+    Totals totals;
+    auto start = Clock::now();
+    auto stop_at = start + std::chrono::seconds(o.seconds);
+    std::vector<std::shared_ptr<Bot>> bots;
+    bots.reserve(static_cast<size_t>(o.connections));
+    // Connections open in steps of 100 every 20 ms, so the listen queue keeps up.
+    asio::steady_timer ramp(io);
+    std::function<void()> open_more = [&]() {
+        for (int k = 0; k < 100 && static_cast<int>(bots.size()) < o.connections; ++k) {
+            auto b = std::make_shared<Bot>(io, port, totals, static_cast<uint32_t>(bots.size() + 1),
+                                           o.think_ms, stop_at);
+            bots.push_back(b);
+            b->start();
+        }
+        if (static_cast<int>(bots.size()) < o.connections) {
+            ramp.expires_after(std::chrono::milliseconds(20));
+            ramp.async_wait([&](beast::error_code) { open_more(); });
+        }
+    };
+    open_more();
+    long rss_peak = rss_idle;
+    asio::steady_timer sampler(io);
+    std::function<void()> sample = [&]() {
+        rss_peak = std::max(rss_peak, memory_kib(pid, "VmRSS:"));
+        if (Clock::now() >= stop_at + std::chrono::seconds(2)) {
+            for (auto& b : bots) b->stop();
+            return;
+        }
+        sampler.expires_after(std::chrono::milliseconds(500));
+        sampler.async_wait([&](beast::error_code) { sample(); });
+    };
+    sample();
+    io.run_until(stop_at + std::chrono::seconds(5));
+    double elapsed = std::chrono::duration<double>(stop_at - start).count();
+    long hwm = memory_kib(pid, "VmHWM:");
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    std::vector<double> rtt = totals.rtt_ms;
+    std::printf("korvane-load: %d connections asked, %d peak open, %d failed, %d s\n",
+                o.connections, totals.peak_open, totals.failed, o.seconds);
+    std::printf("matches finished: %d (%.1f matches/s)\n", totals.matches,
+                totals.matches / elapsed);
+    std::printf("moves: %d (%.0f moves/s), resyncs: %d\n", totals.moves, totals.moves / elapsed,
+                totals.resyncs);
+    double p50 = percentile(rtt, 0.5), p99 = percentile(rtt, 0.99);
+    double worst = rtt.empty() ? 0.0 : rtt.back();
+    std::printf("move round trip: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99, worst);
+    std::printf("server memory: %.1f MiB idle, %.1f MiB peak sampled, %.1f MiB high-water\n",
+                rss_idle / 1024.0, rss_peak / 1024.0, hwm / 1024.0);
+    return totals.failed > 0 ? 1 : 0;
+}
