@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 #include "server/config.h"
 #include "server/http.h"
 #include "server/online.h"
 
 TEST(ServerConfigTest, CommandLineOverridesTheFile) {
-    std::string path = std::string(KV_BINARY_DIR) + "/server-test-config.json";
+    std::string path =
+        std::string(KV_BINARY_DIR) + "/server-test-" + std::to_string(getpid()) + "-config.json";
     {
         std::ofstream out(path);
         out << R"({"port": 9001, "turn_s": 15, "quick": false, "grace_s": 30})";
@@ -27,6 +30,7 @@ TEST(ServerConfigTest, CommandLineOverridesTheFile) {
     EXPECT_FALSE(c.test_control);
     EXPECT_DOUBLE_EQ(c.room_s, 300.0);
     EXPECT_EQ(c.address, "127.0.0.1");
+    std::remove(path.c_str());
 }
 
 TEST(ServerConfigTest, BadSettingsAreRefused) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 #include "server/log.h"
 #include "tests/server/server_fixture.h"
@@ -13,7 +14,7 @@ std::map<std::string, std::string> bearer(const std::string& s) {
 }
 
 std::string temp_path(const std::string& name) {
-    return std::string(KV_BINARY_DIR) + "/server-test-" + name;
+    return std::string(KV_BINARY_DIR) + "/server-test-" + std::to_string(getpid()) + "-" + name;
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -46,6 +47,11 @@ class UpdateServerTest : public ServerTest {
         write_file(temp_path("pack.pck"), std::string("PACK\0bytes", 10));
         c.manifest = temp_path("manifest.json");
         c.pack = temp_path("pack.pck");
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        std::remove(temp_path("manifest.json").c_str());
+        std::remove(temp_path("pack.pck").c_str());
     }
 };
 

@@ -523,3 +523,19 @@ TEST_F(IdleServerTest, ASilentConnectionIsDropped) {
     b.ws->send({{"t", "ping"}});
     EXPECT_EQ(t_of(b.ws->read_kind("pong")), "pong");
 }
+
+TEST_F(ServerTest, CountChangesAreSentAsStatsAtMostEveryFiveSeconds) {
+    Player a = join();
+    advance(5.1);
+    Json first = a.ws->read_kind("stats");
+    EXPECT_EQ(KvJson::get_int(first, "online"), 1);
+    Player b = join();
+    advance(1.0); // changed, but too soon
+    EXPECT_TRUE(a.ws->read_kind("stats", 0.3).is_null());
+    advance(4.2);
+    Json second = a.ws->read_kind("stats");
+    EXPECT_EQ(KvJson::get_int(second, "online"), 2);
+    EXPECT_EQ(KvJson::get_int(second, "in_game", -1), 0);
+    advance(6.0); // nothing changed: nothing sent
+    EXPECT_TRUE(a.ws->read_kind("stats", 0.3).is_null());
+}

@@ -97,7 +97,7 @@ bool WsClient::send_text(const std::string& text) {
     return done && !result;
 }
 
-Json WsClient::read(double timeout_s) {
+Json WsClient::read(double timeout_s, bool with_stats) {
     auto end = std::chrono::steady_clock::now() + ms(timeout_s);
     for (;;) {
         double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
@@ -105,7 +105,7 @@ Json WsClient::read(double timeout_s) {
         std::string text = std::move(_impl->inbox.front());
         _impl->inbox.pop_front();
         Json msg = KvJson::parse(text);
-        if (KvJson::get_text(msg, "t") == "stats") continue;
+        if (!with_stats && KvJson::get_text(msg, "t") == "stats") continue;
         return msg;
     }
 }
@@ -115,7 +115,7 @@ Json WsClient::read_kind(const std::string& t, double timeout_s) {
     for (;;) {
         double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) return Json();
-        Json msg = read(left);
+        Json msg = read(left, t == "stats");
         if (msg.is_null()) return msg;
         if (KvJson::get_text(msg, "t") == t) return msg;
     }

@@ -19,8 +19,8 @@ class WsClient {
     bool connect(int port, const std::string& path = "/korvane-online/ws");
     bool send(const Json& msg);
     bool send_text(const std::string& text);
-    // The next message other than "stats", or null after the time-out or a close.
-    Json read(double timeout_s = 2.0);
+    // The next message other than "stats" (unless asked), or null after the time-out or a close.
+    Json read(double timeout_s = 2.0, bool with_stats = false);
     // Skips messages until one of kind t arrives; null when none does.
     Json read_kind(const std::string& t, double timeout_s = 2.0);
     // Every message that arrives within the time (stats excluded).

@@ -7,13 +7,15 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "tests/server/server_fixture.h"
 
 namespace {
 
+// Tests run in parallel processes: each keeps its own files.
 std::string path_of(const char* name) {
-    return std::string(KV_BINARY_DIR) + "/server-test-" + name;
+    return std::string(KV_BINARY_DIR) + "/server-test-" + std::to_string(getpid()) + "-" + name;
 }
 
 // A self-signed certificate for 127.0.0.1 and its key, as PEM files.
@@ -63,6 +65,11 @@ class TlsServerTest : public ServerTest {
         ASSERT_TRUE(server->start());
         server->run_in_thread();
         port = server->port();
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        for (const char* f : {"cert.pem", "key.pem", "other.pem", "other-key.pem"})
+            std::remove(path_of(f).c_str());
     }
 };
 
