@@ -6,11 +6,13 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/canvas_item.h"
 #include "platform/draw_list.h"
 #include "platform/font.h"
 #include "platform/gpu_context.h"
 #include "platform/render_target.h"
 #include "platform/renderer.h"
+#include "platform/scene_renderer.h"
 #include "platform/tessellator.h"
 
 namespace {
@@ -82,6 +84,58 @@ void BM_TessellateScreen(benchmark::State& state) {
     state.counters["batches"] = double(list.batches().size());
 }
 BENCHMARK(BM_TessellateScreen)->Unit(benchmark::kMillisecond);
+
+// One canvas item per command of the screen above.
+class OneCommand : public CanvasItem {
+  public:
+    explicit OneCommand(const CanvasCommand& c) : _c(c) {}
+
+  protected:
+    void draw(Canvas& canvas) override {
+        canvas.set_transform(_c.transform);
+        switch (_c.op) {
+        case CanvasOp::CIRCLE:
+            canvas.circle(_c.rect.position, _c.radius, _c.color);
+            break;
+        case CanvasOp::STYLE_BOX:
+            canvas.style_box(_c.style, _c.rect);
+            break;
+        case CanvasOp::POLYGON:
+            canvas.polygon(_c.points, _c.color);
+            break;
+        case CanvasOp::POLYLINE:
+            canvas.polyline(_c.points, _c.color, _c.width);
+            break;
+        case CanvasOp::STRING:
+            canvas.string(_c.font, _c.rect.position, _c.text, _c.font_size, _c.color);
+            break;
+        default:
+            canvas.rect(_c.rect, _c.color);
+            break;
+        }
+    }
+
+  private:
+    CanvasCommand _c;
+};
+
+// The same screen as 2,500 items of a tree, none of which changed since the last frame.
+void BM_SceneUnchangedFrame(benchmark::State& state) {
+    Node root("Root");
+    for (const CanvasCommand& c : screen().commands()) root.add(std::make_unique<OneCommand>(c));
+    SceneRenderer scene;
+    scene.frame(&root, Transform2D());
+    size_t batches = 0;
+    for (auto _ : state) {
+        const DrawList& list = scene.frame(&root, Transform2D());
+        batches = list.batches().size();
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["items"] = double(root.get_child_count());
+    state.counters["retessellated"] = double(scene.retessellated());
+    state.counters["batches"] = double(batches);
+}
+BENCHMARK(BM_SceneUnchangedFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RenderScreen1080p(benchmark::State& state) {
     GpuContext gpu;

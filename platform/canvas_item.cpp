@@ -1,5 +1,10 @@
 #include "platform/canvas_item.h"
 
+namespace {
+// Every recorded draw of any item gets its own number.
+uint64_t g_draw_serial = 0;
+} // namespace
+
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
 
 void CanvasItem::set_visible(bool visible) {
@@ -44,6 +49,7 @@ Transform2D CanvasItem::global_transform() const {
 const Canvas& CanvasItem::update_canvas() {
     if (_redraw) {
         _redraw = false;
+        _version = ++g_draw_serial;
         _canvas.clear();
         draw(_canvas);
         _canvas.reset_transform();

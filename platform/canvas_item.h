@@ -6,11 +6,13 @@
 // composes those of its CanvasItem ancestors. What `draw` records on the
 // canvas is kept (retained) until `queue_redraw`, and tests read it through
 // `canvas()`. The scene renderer walks the tree each frame and draws the
-// visible items in tree order, then by z index.
+// visible items in tree order, then by z index; an item whose commands and
+// placement did not change reuses the triangles of the last frame.
 #pragma once
 
 #include "platform/canvas.h"
 #include "platform/color.h"
+#include "platform/draw_list.h"
 #include "platform/node.h"
 #include "platform/texture.h"
 #include "platform/transform2d.h"
@@ -67,6 +69,21 @@ class CanvasItem : public Node {
     virtual void draw(Canvas& canvas) { (void)canvas; }
 
   private:
+    friend class SceneRenderer;
+
+    // The triangles of the last frame and what they were cut under: reused while
+    // neither the commands nor the placement changed.
+    struct Tessellated {
+        DrawList list;
+        uint64_t version = 0;
+        Transform2D global;
+        Color modulate;
+        TextureFilter filter = TextureFilter::LINEAR;
+        bool clip = false;
+        Rect2 clip_rect;
+        bool valid = false;
+    };
+
     bool _visible = true;
     bool _redraw = true;
     Color _modulate = Color::white();
@@ -75,4 +92,6 @@ class CanvasItem : public Node {
     Filter _filter = Filter::INHERIT;
     Transform2D _transform;
     Canvas _canvas;
+    uint64_t _version = 0; // counts the recorded draws
+    Tessellated _tessellated;
 };

@@ -1,11 +1,16 @@
 #include "platform/draw_list.h"
 
+namespace {
+uint64_t g_serial = 0;
+} // namespace
+
 void DrawList::clear() {
     _vertices.clear();
     _indices.clear();
     _batches.clear();
     _state = DrawState();
     _state_changed = true;
+    _serial = ++g_serial;
 }
 
 void DrawList::set_texture(const Texture* texture, TextureFilter filter) {
@@ -29,12 +34,7 @@ void DrawList::set_mask(bool on, Vec2 size, float radius) {
     _state_changed = true;
 }
 
-void DrawList::triangle(uint32_t a, uint32_t b, uint32_t c) {
-    if (!_state_changed && !_batches.empty()) {
-        _indices.insert(_indices.end(), {a, b, c});
-        _batches.back().count += 3;
-        return;
-    }
+void DrawList::_open_batch() {
     _state_changed = false;
     // Plain-colour triangles (u < 0, see UNTEXTURED) join any batch whose clip
     // and mask match, whatever its texture, so shapes and text share draw calls.
@@ -59,8 +59,24 @@ void DrawList::triangle(uint32_t a, uint32_t b, uint32_t c) {
         }
     }
     if (!same) _batches.push_back({_state, uint32_t(_indices.size()), 0});
-    _indices.push_back(a);
-    _indices.push_back(b);
-    _indices.push_back(c);
+}
+
+void DrawList::triangle(uint32_t a, uint32_t b, uint32_t c) {
+    if (_state_changed || _batches.empty()) _open_batch();
+    _indices.insert(_indices.end(), {a, b, c});
     _batches.back().count += 3;
+}
+
+void DrawList::append(const DrawList& part) {
+    const uint32_t base = uint32_t(_vertices.size());
+    _vertices.insert(_vertices.end(), part._vertices.begin(), part._vertices.end());
+    for (const DrawBatch& b : part._batches) {
+        if (b.count == 0) continue;
+        _state = b.state;
+        _open_batch();
+        const uint32_t* from = part._indices.data() + b.first;
+        for (uint32_t k = 0; k < b.count; ++k) _indices.push_back(from[k] + base);
+        _batches.back().count += b.count;
+    }
+    _state_changed = true;
 }

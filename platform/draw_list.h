@@ -63,17 +63,24 @@ class DrawList {
         return uint32_t(_vertices.size() - 1);
     }
     void triangle(uint32_t a, uint32_t b, uint32_t c);
+    // Appends the triangles of another list, batches joined where their states allow.
+    void append(const DrawList& part);
 
     const std::vector<DrawVertex>& vertices() const { return _vertices; }
     std::vector<DrawVertex>& vertices() { return _vertices; }
     const std::vector<uint32_t>& indices() const { return _indices; }
     const std::vector<DrawBatch>& batches() const { return _batches; }
     uint32_t triangle_count() const { return uint32_t(_indices.size() / 3); }
+    // Changes at each clear: with the sizes, tells the renderer the list is the one it last sent.
+    uint64_t serial() const { return _serial; }
 
   private:
+    void _open_batch();
+
     std::vector<DrawVertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<DrawBatch> _batches;
     DrawState _state;
     bool _state_changed = true; // the last batch may not match the state any more
+    uint64_t _serial = 0;
 };

@@ -199,6 +199,7 @@ void Renderer::shutdown() {
     _program[0] = _program[1] = 0;
     _vao = _vbo = _ebo = _white = 0;
     _vbo_capacity = _ebo_capacity = 0;
+    _sent_serial = 0;
     _generation = 0;
 }
 
@@ -245,15 +246,23 @@ void Renderer::draw(const DrawList& list) {
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);
-    const size_t vbytes = list.vertices().size() * sizeof(DrawVertex);
-    const size_t ibytes = list.indices().size() * sizeof(uint32_t);
-    // Orphan the buffers each list so the driver never waits for the last frame.
-    if (vbytes > _vbo_capacity) _vbo_capacity = vbytes * 2;
-    if (ibytes > _ebo_capacity) _ebo_capacity = ibytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vbo_capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices().data());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_ebo_capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), list.indices().data());
+    const bool sent = list.serial() != 0 && list.serial() == _sent_serial &&
+                      list.vertices().size() == _sent_vertices &&
+                      list.indices().size() == _sent_indices;
+    if (!sent) {
+        const size_t vbytes = list.vertices().size() * sizeof(DrawVertex);
+        const size_t ibytes = list.indices().size() * sizeof(uint32_t);
+        // Orphan the buffers each list so the driver never waits for the last frame.
+        if (vbytes > _vbo_capacity) _vbo_capacity = vbytes * 2;
+        if (ibytes > _ebo_capacity) _ebo_capacity = ibytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vbo_capacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices().data());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_ebo_capacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), list.indices().data());
+        _sent_serial = list.serial();
+        _sent_vertices = list.vertices().size();
+        _sent_indices = list.indices().size();
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

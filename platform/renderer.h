@@ -60,6 +60,10 @@ class Renderer {
     unsigned _ebo = 0;
     unsigned _white = 0;
     size_t _vbo_capacity = 0;
+    // The list whose triangles the buffers hold (sent again only when it changed).
+    uint64_t _sent_serial = 0;
+    size_t _sent_vertices = 0;
+    size_t _sent_indices = 0;
     size_t _ebo_capacity = 0;
     int _generation = 0;
 

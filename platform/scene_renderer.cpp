@@ -55,23 +55,66 @@ void SceneRenderer::record(Node* root) {
     for (const auto& child : root->children()) record(child.get());
 }
 
-void SceneRenderer::build(Node* root, const Transform2D& view, DrawList& out) {
+bool SceneRenderer::_gather(Node* root, const Transform2D& view) {
     _items.clear();
+    _retessellated = 0;
     if (root) _collect(root, view, Color::white(), 0, false, Rect2());
     // By z, then tree order: the order as tie-break keeps it stable without the
     // buffer std::stable_sort allocates.
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
         return a.z != b.z ? a.z < b.z : a.order < b.order;
     });
-    for (const Item& it : _items) {
-        _tess.set_modulate(it.modulate);
-        _tess.set_filter(it.filter);
-        _tess.set_base_clip(it.clip, it.clip_rect);
-        _tess.end_canvas(out);
-        it.item->canvas().render(_tess, it.global, out);
+    bool unchanged = _items.size() == _last.size();
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const Item& it = _items[i];
+        CanvasItem::Tessellated& t = it.item->_tessellated;
+        const bool same = t.valid && t.version == it.item->_version && t.global == it.global &&
+                          t.modulate == it.modulate && t.filter == it.filter && t.clip == it.clip &&
+                          t.clip_rect == it.clip_rect;
+        if (!same) {
+            ++_retessellated;
+            t.list.clear();
+            _tess.set_modulate(it.modulate);
+            _tess.set_filter(it.filter);
+            _tess.set_base_clip(it.clip, it.clip_rect);
+            _tess.end_canvas(t.list);
+            it.item->canvas().render(_tess, it.global, t.list);
+            t.version = it.item->_version;
+            t.global = it.global;
+            t.modulate = it.modulate;
+            t.filter = it.filter;
+            t.clip = it.clip;
+            t.clip_rect = it.clip_rect;
+            t.valid = true;
+        }
+        // Versions are unique across items, so a new item at a freed one's address differs.
+        unchanged = unchanged && same && _last[i] == it.item->_version;
     }
     _tess.set_base_clip(false);
-    _tess.end_canvas(out);
+    _last.resize(_items.size());
+    for (size_t i = 0; i < _items.size(); ++i) _last[i] = _items[i].item->_version;
+    return unchanged;
+}
+
+void SceneRenderer::_emit(DrawList& out) const {
+    for (const Item& it : _items) out.append(it.item->_tessellated.list);
+    out.set_clip(false);
+    out.set_mask(false);
+}
+
+void SceneRenderer::build(Node* root, const Transform2D& view, DrawList& out) {
+    _gather(root, view);
+    _emit(out);
+}
+
+const DrawList& SceneRenderer::frame(Node* root, const Transform2D& view) {
+    const bool unchanged = _gather(root, view);
+    if (!unchanged || !_frame_valid) {
+        _list.clear();
+        _emit(_list);
+        _frame_valid = true;
+    }
+    return _list;
 }
 
 void SceneRenderer::draw(SceneTree& tree, Renderer& renderer, int width_px, int height_px) {
@@ -79,10 +122,8 @@ void SceneRenderer::draw(SceneTree& tree, Renderer& renderer, int width_px, int 
     // Units to drawable pixels: the viewport's scale, times drawable pixels per window pixel.
     const float px_per_window = window.x > 0 ? float(width_px) / window.x : 1.0f;
     const float scale = tree.viewport().scale * px_per_window;
-    _list.clear();
-    build(tree.root(), Transform2D::scaling(Vec2(scale, scale)), _list);
     (void)height_px;
-    renderer.draw(_list);
+    renderer.draw(frame(tree.root(), Transform2D::scaling(Vec2(scale, scale))));
     _draw_calls = renderer.draw_calls();
 }
 

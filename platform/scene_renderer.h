@@ -30,6 +30,8 @@ class SceneRenderer {
 
     // Triangles of every visible item under `root`; `view` maps units to target pixels.
     void build(Node* root, const Transform2D& view, DrawList& out);
+    // The frame's triangles: those of the last frame when no item changed at all.
+    const DrawList& frame(Node* root, const Transform2D& view);
     // Draws the tree into the current target of `renderer` (begun by the caller).
     void draw(SceneTree& tree, Renderer& renderer, int width_px, int height_px);
     // Draws the tree into an offscreen picture of the given pixel size (tests, baking).
@@ -38,6 +40,8 @@ class SceneRenderer {
     void set_clear_color(Color c) { _clear = c; }
     Color clear_color() const { return _clear; }
     int draw_calls() const { return _draw_calls; }
+    // Items whose triangles the last build had to make again (the others were reused).
+    int retessellated() const { return _retessellated; }
     const DrawList& last_list() const { return _list; }
 
   private:
@@ -51,12 +55,18 @@ class SceneRenderer {
         int z;
         size_t order;
     };
+    // Collects and re-tessellates what changed; true when the frame equals the last one.
+    bool _gather(Node* root, const Transform2D& view);
+    void _emit(DrawList& out) const;
     void _collect(Node* n, const Transform2D& parent, Color modulate, int z, bool clip,
                   Rect2 clip_rect);
 
     Tessellator _tess;
     DrawList _list;
     std::vector<Item> _items;
+    std::vector<uint64_t> _last; // draw versions of the last frame's items, in order
+    bool _frame_valid = false;
     Color _clear = Color::black();
     int _draw_calls = 0;
+    int _retessellated = 0;
 };

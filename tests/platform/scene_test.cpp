@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/app.h"
 #include "platform/app_options.h"
@@ -134,6 +135,46 @@ TEST(TestAppDrawing, ScreenshotRendersTheTree) {
     ASSERT_EQ(shot.height(), 390);
     EXPECT_NEAR(shot.get_pixel(110, 110).b, 1.0f, 0.01f);
     EXPECT_NEAR(shot.get_pixel(90, 90).b, 0.0f, 0.01f);
+}
+
+TEST(SceneRendererTest, TrianglesAreReusedUntilSomethingChanges) {
+    Node root("Root");
+    auto* holder = root.add(std::make_unique<Node2D>("Holder"));
+    auto* a = holder->add(std::make_unique<Square>("A", Color(1, 0, 0, 1)));
+    holder->add(std::make_unique<Square>("B", Color(0, 1, 0, 1)));
+    SceneRenderer sr;
+    DrawList list;
+    sr.build(&root, Transform2D(), list);
+    EXPECT_EQ(sr.retessellated(), 2);
+    list.clear();
+    sr.build(&root, Transform2D(), list);
+    EXPECT_EQ(sr.retessellated(), 0) << "an unchanged frame reuses every item's triangles";
+    ASSERT_EQ(list.vertices().size(), 8u);
+    EXPECT_EQ(list.vertices()[0].x, 0.0f);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        int redone;
+    };
+    const std::vector<Change> changes = {
+        {"a moved item", [&] { a->set_position(Vec2(5, 0)); }, 1},
+        {"a moved parent", [&] { holder->set_position(Vec2(1, 1)); }, 2},
+        {"a modulated parent", [&] { holder->set_modulate(Color(1, 1, 1, 0.5f)); }, 2},
+        {"a redraw", [&] { a->queue_redraw(); }, 1},
+        {"a new filter", [&] { a->set_texture_filter(CanvasItem::Filter::NEAREST); }, 1},
+        {"another view", [] {}, 2},
+    };
+    Transform2D view;
+    for (const auto& c : changes) {
+        c.apply();
+        if (std::string(c.what) == "another view") view = Transform2D::scaling(Vec2(2, 2));
+        list.clear();
+        sr.build(&root, view, list);
+        EXPECT_EQ(sr.retessellated(), c.redone) << c.what;
+    }
+    EXPECT_EQ(list.vertices()[0].x, 12.0f) << "the item at 5 + 1, scaled by two";
+    EXPECT_EQ(list.vertices()[0].color, Color(1, 0, 0, 0.5f).to_rgba8());
 }
 
 using SceneGpuTest = GpuTest;
