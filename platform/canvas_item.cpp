@@ -8,7 +8,9 @@ uint64_t g_draw_serial = 0;
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
 
 void CanvasItem::set_visible(bool visible) {
+    if (_visible == visible) return;
     _visible = visible;
+    on_visibility_changed();
 }
 
 bool CanvasItem::is_visible_in_tree() const {

@@ -67,6 +67,8 @@ class CanvasItem : public Node {
 
   protected:
     virtual void draw(Canvas& canvas) { (void)canvas; }
+    // Called when set_visible changes the visibility.
+    virtual void on_visibility_changed() {}
 
   private:
     friend class SceneRenderer;

@@ -113,6 +113,10 @@ class SceneTree {
     bool quit_requested() const { return _quit_requested; }
     int exit_code() const { return _exit_code; }
 
+    // The control layer's state (focus, pointer capture, containers to lay out), made by the
+    // first control that enters the tree and kept as long as the tree.
+    std::shared_ptr<void>& gui_state() { return _gui_state; }
+
     // Services and viewport.
     Services& services() { return _services; }
     Clock& clock() const { return *_services.clock; }
@@ -182,4 +186,5 @@ class SceneTree {
     bool _quit_requested = false;
     int _exit_code = 0;
     Signal<> _hooks[4];
+    std::shared_ptr<void> _gui_state;
 };

@@ -1,0 +1,44 @@
+#include "platform/panel_container.h"
+
+#include <algorithm>
+
+PanelContainer::PanelContainer(std::string name) : Container(std::move(name)) {
+    set_mouse_filter(MouseFilter::STOP);
+    _style.bg_color = Color::hex(0xFFF3DF);
+    _style.set_corner_radius_all(12);
+}
+
+void PanelContainer::set_style(const StyleBox& style) {
+    _style = style;
+    queue_redraw();
+    update_minimum_size();
+    queue_sort();
+}
+
+StyleBox& PanelContainer::edit_style() {
+    queue_redraw();
+    update_minimum_size();
+    queue_sort();
+    return _style;
+}
+
+Vec2 PanelContainer::get_minimum_size() const {
+    Vec2 m;
+    for (Control* c : layout_children()) {
+        const Vec2 k = c->get_combined_minimum_size();
+        m = Vec2(std::max(m.x, k.x), std::max(m.y, k.y));
+    }
+    return m + _style.minimum_size();
+}
+
+void PanelContainer::sort_children() {
+    const auto& cm = _style.content_margin;
+    const Rect2 inner(cm[StyleBox::LEFT], cm[StyleBox::TOP],
+                      size().x - cm[StyleBox::LEFT] - cm[StyleBox::RIGHT],
+                      size().y - cm[StyleBox::TOP] - cm[StyleBox::BOTTOM]);
+    for (Control* c : layout_children()) fit_child_in_rect(c, inner);
+}
+
+void PanelContainer::draw(Canvas& canvas) {
+    canvas.style_box(_style, Rect2(Vec2(), size()));
+}
