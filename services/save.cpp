@@ -13,6 +13,7 @@
 #include "core/recruits.h"
 #include "core/run.h"
 #include "core/skins.h"
+#include "services/store_build.h"
 #include "services/t.h"
 
 namespace {
@@ -285,6 +286,7 @@ void Save::_ensure_team() {
         if (v.is_string() && !v.get_ref<const std::string&>().empty()) continue;
         // The seed comes from the install id, so a lost name comes back the same.
         if (drawn.empty()) drawn = KvNames::draw(team_seed(), KvNames::STD_MAX);
+        if (drawn.size() < static_cast<size_t>(k)) break;
         team[key] = drawn[static_cast<size_t>(k - 1)];
         changed = true;
     }
@@ -784,6 +786,8 @@ void Save::set_ad_chest_day(int64_t day) {
 
 std::string Save::account_session() {
     _load();
+    // A guest-only build never signs in, whatever an older install stored.
+    if (StoreBuild::guest_only()) return "";
     return KvJson::get_text(_doc, "account_session");
 }
 

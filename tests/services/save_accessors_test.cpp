@@ -4,7 +4,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/os.h"
 #include "save_fixture.h"
+#include "services/store_build.h"
 
 namespace {
 
@@ -342,6 +344,18 @@ TEST_F(SaveSetters, AccountIdIsNeverNegative) {
     EXPECT_EQ(Save::account_id(), 0);
     Save::set_account_id(42);
     EXPECT_EQ(Save::account_id(), 42);
+}
+
+TEST_F(SaveSetters, GuestOnlyBuildHasNoAccountSession) {
+    start({{"account_session", "tok"}});
+    FakeOs os;
+    os.features = {"store", "ios"};
+    StoreBuild::set_os(&os);
+    EXPECT_EQ(Save::account_session(), "");
+    os.features = {"store"};
+    EXPECT_EQ(Save::account_session(), "tok");
+    StoreBuild::set_os(nullptr);
+    EXPECT_EQ(S(on_disk()), S(settled_doc({{"account_session", "tok"}})));
 }
 
 struct NameCase {
