@@ -55,3 +55,7 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
     axis(child->v_size_flags(), rect.position.y, rect.size.y, min.y, pos.y, size.y);
     child->_apply_rect(pos, size);
 }
+
+void Container::place_child(Control* child, Vec2 position, Vec2 size) {
+    if (child) child->_apply_rect(position, size);
+}

@@ -29,6 +29,8 @@ class Container : public Control {
   protected:
     // Lays the children out in the current size.
     virtual void sort_children() {}
+    // Sets a child's rectangle directly (kept at least at its least size).
+    static void place_child(Control* child, Vec2 position, Vec2 size);
     // The visible child controls, in order.
     const std::vector<Control*>& layout_children() const;
 

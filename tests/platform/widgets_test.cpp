@@ -1,0 +1,388 @@
+// The widgets: label least sizes (lines, smart wrap with height for width,
+// ellipsis, spacing, visible characters), button states and signals under a
+// tap, a press dragged out and when disabled, scrolling by drag and wheel with
+// the press cancel, the line edit's typing, limits in code points and submit,
+// and where a texture rect puts its picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/box_container.h"
+#include "platform/button.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/line_edit.h"
+#include "platform/scroll_container.h"
+#include "platform/testing/test_app.h"
+#include "platform/texture_rect.h"
+
+namespace {
+
+template <typename T>
+T* place(TestApp& app, std::unique_ptr<T> c, Rect2 r) {
+    T* raw = app.root()->add(std::move(c));
+    raw->set_rect(r);
+    return raw;
+}
+
+// Records a button's signals in order.
+struct Events {
+    std::vector<std::string> list;
+    void watch(Button* b) {
+        b->button_down.connect([this] { list.push_back("down"); });
+        b->button_up.connect([this] { list.push_back("up"); });
+        b->pressed.connect([this] { list.push_back("pressed"); });
+        b->toggled.connect([this](bool on) { list.push_back(on ? "on" : "off"); });
+    }
+};
+
+const CanvasCommand* first(const Canvas& c, CanvasOp op) {
+    for (const CanvasCommand& cmd : c.commands())
+        if (cmd.op == op) return &cmd;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(LabelTest, LeastSizeHoldsEveryLine) {
+    TestApp app;
+    Label* l = place(app, std::make_unique<Label>("Un\nDeux trois"), Rect2());
+    const auto& f = l->font();
+    const float lh = f->line_height(15);
+    EXPECT_EQ(l->get_combined_minimum_size(),
+              Vec2(std::ceil(f->string_width("Deux trois", 15)), std::ceil(2 * lh)));
+    l->set_line_spacing(6);
+    EXPECT_EQ(l->get_combined_minimum_size().y, std::ceil(2 * lh + 6));
+    EXPECT_EQ(l->size().y, std::ceil(2 * lh + 6)) << "a label at the top grows with its text";
+}
+
+TEST(LabelTest, SmartWrapGivesTheHeightForTheWidth) {
+    TestApp app;
+    auto column = std::make_unique<BoxContainer>(true);
+    Label* l = column->add(
+        std::make_unique<Label>("Le fromage tombe dans la colonne et la ligne se complète enfin."));
+    l->set_wrap(Label::Wrap::SMART);
+    BoxContainer* c = place(app, std::move(column), Rect2(0, 0, 140, 0));
+    app.step();
+    const float lh = l->font()->line_height(15);
+    ASSERT_GT(l->line_count(), 2);
+    for (const std::string& line : l->lines())
+        EXPECT_LE(l->font()->string_width(line, 15), 140.0f) << line;
+    EXPECT_EQ(l->size().y, std::ceil(float(l->line_count()) * lh));
+    EXPECT_EQ(c->size().y, l->size().y) << "the column grows to the wrapped height";
+    EXPECT_EQ(l->get_combined_minimum_size().x, 0) << "a wrapped label can be narrowed";
+
+    const int narrow_lines = l->line_count();
+    c->set_size(Vec2(400, 0));
+    app.step();
+    EXPECT_LT(l->line_count(), narrow_lines);
+    EXPECT_EQ(c->get_combined_minimum_size().y, std::ceil(float(l->line_count()) * lh))
+        << "and needs less when wider";
+
+    // A word longer than the width is broken inside.
+    l->set_text("Anticonstitutionnellement");
+    c->set_size(Vec2(60, 0));
+    app.step();
+    EXPECT_GT(l->line_count(), 1);
+}
+
+TEST(LabelTest, EllipsisCutsLinesAndNeedsOnlyTheDots) {
+    TestApp app;
+    Label* l = place(app, std::make_unique<Label>("Une équipe au nom très long"), Rect2());
+    l->set_ellipsis(true);
+    EXPECT_EQ(l->get_combined_minimum_size().x, std::ceil(l->font()->string_width("…", 15)));
+    l->set_size(Vec2(80, 20));
+    ASSERT_EQ(l->line_count(), 1);
+    const std::string& shown = l->lines()[0];
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+    EXPECT_LE(l->font()->string_width(shown, 15), 80.0f);
+}
+
+TEST(LabelTest, VisibleCharactersCountAcrossLines) {
+    TestApp app;
+    Label* l = place(app, std::make_unique<Label>("abc\ndéf"), Rect2(0, 0, 100, 60));
+    l->set_visible_characters(4);
+    app.step();
+    std::vector<int> per_line;
+    for (const CanvasCommand& c : l->canvas().commands())
+        if (c.op == CanvasOp::STRING) per_line.push_back(c.visible_characters);
+    EXPECT_EQ(per_line, (std::vector<int>{3, 1}));
+    EXPECT_EQ(l->get_total_character_count(), 7);
+}
+
+class ButtonTest : public ::testing::Test {
+  protected:
+    ButtonTest() {
+        button = place(app, std::make_unique<Button>("Jouer"), Rect2(100, 100, 160, 56));
+        events.watch(button);
+    }
+    TestApp app;
+    Button* button;
+    Events events;
+};
+
+TEST_F(ButtonTest, SignalsUnderTapDragOutAndDisabled) {
+    struct Case {
+        const char* what;
+        bool disabled, toggle;
+        Vec2 release_at;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"a tap", false, false, Vec2(180, 128), {"down", "up", "pressed"}},
+        {"a press dragged out", false, false, Vec2(400, 128), {"down", "up"}},
+        {"disabled: only the release", true, false, Vec2(180, 128), {"up"}},
+        {"toggle", false, true, Vec2(180, 128), {"down", "up", "on", "pressed"}},
+    };
+    for (const Case& c : cases) {
+        events.list.clear();
+        button->set_disabled(c.disabled);
+        button->set_toggle_mode(c.toggle);
+        button->set_pressed(false, false);
+        app.drag(Vec2(180, 128), c.release_at, 2);
+        EXPECT_EQ(events.list, c.expect) << c.what;
+    }
+    events.list.clear();
+    app.tap(Vec2(180, 128));
+    EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up", "off", "pressed"}));
+    EXPECT_FALSE(button->is_pressed());
+}
+
+TEST_F(ButtonTest, DisabledWhileHeldStillComesUp) {
+    app.send(InputEvent::touch(0, Vec2(180, 128), true));
+    button->set_disabled(true);
+    app.send(InputEvent::touch(0, Vec2(180, 128), false));
+    EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(ButtonTest, DrawnStateFollowsThePointer) {
+    EXPECT_EQ(button->draw_state(), Button::NORMAL);
+    app.send(InputEvent::touch(0, Vec2(180, 128), true));
+    EXPECT_EQ(button->draw_state(), Button::PRESSED);
+    app.send(InputEvent::drag(0, Vec2(400, 128), Vec2(220, 0)));
+    EXPECT_EQ(button->draw_state(), Button::NORMAL) << "dragged out, it shows up";
+    app.send(InputEvent::drag(0, Vec2(180, 128), Vec2(-220, 0)));
+    EXPECT_EQ(button->draw_state(), Button::PRESSED);
+    app.send(InputEvent::touch(0, Vec2(180, 128), false));
+
+    app.send(InputEvent::mouse_motion(Vec2(180, 128), Vec2(1, 0), 0));
+    EXPECT_EQ(button->draw_state(), Button::HOVER);
+    app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(180, 128), true, MOUSE_MASK_LEFT));
+    EXPECT_EQ(button->draw_state(), Button::HOVER_PRESSED);
+    const CanvasCommand* box = first(button->canvas(), CanvasOp::STYLE_BOX);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->style, button->style(Button::PRESSED)) << "hover-pressed falls back to pressed";
+    app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(180, 128), false, 0));
+    app.send(InputEvent::mouse_motion(Vec2(500, 300), Vec2(1, 0), 0));
+    EXPECT_EQ(button->draw_state(), Button::NORMAL);
+
+    button->set_text_color(Button::DISABLED, Color::hex(0x7A604B));
+    button->set_disabled(true);
+    app.step();
+    const CanvasCommand* text = first(button->canvas(), CanvasOp::STRING);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->color, Color::hex(0x7A604B));
+    EXPECT_EQ(text->text, "Jouer");
+}
+
+TEST_F(ButtonTest, HostsChildrenThatLetThePressThrough) {
+    auto row = std::make_unique<BoxContainer>(false);
+    row->set_mouse_filter(Control::MouseFilter::IGNORE);
+    row->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    Label* title = row->add(std::make_unique<Label>("Sons"));
+    BoxContainer* r = button->add(std::move(row));
+    app.step();
+    EXPECT_EQ(r->size(), button->size());
+    EXPECT_EQ(title->size().y, 56);
+    app.tap(Vec2(110, 110));
+    EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up", "pressed"}));
+}
+
+class ScrollTest : public ::testing::Test {
+  protected:
+    ScrollTest() {
+        auto sc = std::make_unique<ScrollContainer>();
+        auto column = std::make_unique<BoxContainer>(true);
+        column->set_separation(0);
+        for (int i = 0; i < 10; i++) {
+            auto b = std::make_unique<Button>("Ligne " + std::to_string(i));
+            b->set_custom_minimum_size(Vec2(0, 56));
+            buttons.push_back(column->add(std::move(b)));
+        }
+        column->set_h_size_flags(Control::EXPAND_FILL);
+        sc->add(std::move(column));
+        scroll = place(app, std::move(sc), Rect2(0, 0, 300, 200));
+        app.step();
+        events.watch(buttons[1]);
+    }
+    TestApp app;
+    ScrollContainer* scroll;
+    std::vector<Button*> buttons;
+    Events events;
+};
+
+TEST_F(ScrollTest, DragScrollsAndCancelsThePressUnderTheFinger) {
+    EXPECT_EQ(scroll->max_scroll_vertical(), 360);
+    EXPECT_EQ(buttons[0]->size().x, 300) << "the content takes the width";
+    app.drag(Vec2(100, 100), Vec2(100, 0), 4);
+    EXPECT_EQ(scroll->scroll_vertical(), 100) << "the content follows the finger";
+    EXPECT_EQ(scroll->content()->position().y, -100);
+    EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up"}))
+        << "the scroll cancelled the press of the button under the finger";
+    EXPECT_EQ(buttons[1]->draw_state(), Button::NORMAL);
+
+    events.list.clear();
+    app.drag(Vec2(100, 2), Vec2(100, 2 + ScrollContainer::DRAG_THRESHOLD - 1), 2);
+    EXPECT_EQ(scroll->scroll_vertical(), 100) << "a move under the threshold does not scroll";
+    EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up", "pressed"}));
+
+    app.drag(Vec2(100, 10), Vec2(100, 190), 3);
+    EXPECT_EQ(scroll->scroll_vertical(), 0) << "clamped at the top";
+    scroll->set_scroll_vertical(9999);
+    EXPECT_EQ(scroll->scroll_vertical(), 360);
+    scroll->set_scroll_vertical(-5);
+    EXPECT_EQ(scroll->scroll_vertical(), 0);
+}
+
+TEST_F(ScrollTest, LeftButtonDragAndWheelScroll) {
+    app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(100, 150), true, MOUSE_MASK_LEFT));
+    app.send(InputEvent::mouse_motion(Vec2(100, 100), Vec2(0, -50), MOUSE_MASK_LEFT));
+    app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(100, 100), false, 0));
+    EXPECT_EQ(scroll->scroll_vertical(), 50);
+
+    InputEvent wheel = InputEvent::mouse_button(MouseButton::WHEEL_DOWN, Vec2(100, 80), true);
+    app.send(wheel);
+    EXPECT_EQ(scroll->scroll_vertical(), 75) << "a wheel step is an eighth of the height";
+    EXPECT_TRUE(events.list.empty()) << "the wheel over a button scrolls, it does not press";
+    wheel.button = MouseButton::WHEEL_UP;
+    wheel.factor = 10;
+    app.send(wheel);
+    EXPECT_EQ(scroll->scroll_vertical(), 0);
+}
+
+TEST_F(ScrollTest, ClipsTheContentAndDrawsBarsOverIt) {
+    scroll->set_scroll_vertical(100);
+    app.step();
+    auto below = std::make_shared<int>(0);
+    buttons[6]->button_down.connect([below] { ++*below; });
+    app.tap(Vec2(100, 250)); // button 6 lies there, under the clipped edge
+    EXPECT_EQ(*below, 0);
+    const Rect2 bar = scroll->vertical_grabber_rect();
+    EXPECT_TRUE(bar.has_area());
+    EXPECT_EQ(bar.position.x + bar.size.x, 300) << "the bar is over the content's right edge";
+    EXPECT_EQ(scroll->get_child(scroll->get_child_count() - 1)->name(), "ScrollBars");
+
+    for (int i = 3; i < 10; i++) buttons[size_t(i)]->hide();
+    app.step();
+    EXPECT_EQ(scroll->max_scroll_vertical(), 0);
+    EXPECT_EQ(scroll->scroll_vertical(), 0) << "the offset is clamped when the content shrinks";
+    EXPECT_FALSE(scroll->vertical_grabber_rect().has_area());
+}
+
+class LineEditTest : public ::testing::Test {
+  protected:
+    LineEditTest() {
+        field = place(app, std::make_unique<LineEdit>(), Rect2(10, 10, 300, 56));
+        field->text_changed.connect([this](const std::string& t) { changes.push_back(t); });
+        field->text_submitted.connect([this](const std::string& t) { submitted.push_back(t); });
+    }
+    TestApp app;
+    LineEdit* field;
+    std::vector<std::string> changes, submitted;
+};
+
+TEST_F(LineEditTest, TypingEditingAndSubmit) {
+    app.text("x");
+    EXPECT_EQ(field->text(), "") << "no focus, no typing";
+    app.tap(Vec2(50, 30));
+    EXPECT_TRUE(field->has_focus());
+    EXPECT_TRUE(app.keyboard().is_shown()) << "focus shows the on-screen keyboard";
+    app.text("Bonjour");
+    app.text(" Zoé");
+    EXPECT_EQ(field->text(), "Bonjour Zoé");
+    EXPECT_EQ(field->caret_column(), 11);
+    app.key(Key::BACKSPACE);
+    EXPECT_EQ(field->text(), "Bonjour Zo");
+    app.key(Key::HOME);
+    app.key(Key::DELETE);
+    EXPECT_EQ(field->text(), "onjour Zo");
+    app.key(Key::RIGHT, KEY_MOD_SHIFT);
+    app.key(Key::RIGHT, KEY_MOD_SHIFT);
+    EXPECT_EQ(field->selected_text(), "on");
+    app.text("B");
+    EXPECT_EQ(field->text(), "Bjour Zo") << "typing replaces the selection";
+    app.key('a', KEY_MOD_CTRL);
+    EXPECT_EQ(field->selected_text(), "Bjour Zo");
+    app.key(Key::ENTER);
+    EXPECT_EQ(submitted, (std::vector<std::string>{"Bjour Zo"}));
+    EXPECT_EQ(changes.size(), 5u) << "every edit, and only edits, emit text_changed";
+    EXPECT_EQ(changes.back(), "Bjour Zo");
+
+    app.tap(Vec2(600, 300));
+    EXPECT_FALSE(field->has_focus());
+    EXPECT_FALSE(app.keyboard().is_shown()) << "losing the focus hides the keyboard";
+    field->set_text("Autre");
+    EXPECT_EQ(changes.size(), 5u) << "set_text is silent";
+}
+
+TEST_F(LineEditTest, MaximumLengthCountsCodePoints) {
+    field->set_max_length(5);
+    field->grab_focus();
+    app.text("héllo wörld");
+    EXPECT_EQ(field->text(), "héllo") << "five code points, not five bytes";
+    app.text("!");
+    EXPECT_EQ(field->text(), "héllo") << "nothing goes past the limit";
+    EXPECT_EQ(changes.size(), 1u);
+    app.key(Key::LEFT);
+    app.key(Key::BACKSPACE);
+    app.text("ëë");
+    EXPECT_EQ(field->text(), "hélëo") << "a cut insertion keeps what fits";
+    field->set_text("abcdefgh");
+    EXPECT_EQ(field->text(), "abcde");
+    field->set_max_length(3);
+    EXPECT_EQ(field->text(), "abc");
+    EXPECT_EQ(field->length(), 3);
+}
+
+TEST_F(LineEditTest, SelectAllOnFocusAndPlaceholder) {
+    field->set_placeholder("Ton nom");
+    app.step();
+    const CanvasCommand* hint = first(field->canvas(), CanvasOp::STRING);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text, "Ton nom");
+
+    field->set_text("Camille");
+    field->set_select_all_on_focus(true);
+    app.tap(Vec2(200, 30));
+    EXPECT_EQ(field->selected_text(), "Camille") << "the press that focuses keeps the selection";
+    app.text("Léa");
+    EXPECT_EQ(field->text(), "Léa");
+    app.tap(Vec2(12 + 14, 30));
+    EXPECT_FALSE(field->has_selection()) << "a later press places the caret";
+    EXPECT_EQ(field->caret_column(), 0);
+}
+
+TEST(TextureRectTest, StretchModesPlaceThePicture) {
+    using S = TextureRect::Stretch;
+    struct Case {
+        S mode;
+        Rect2 target, source;
+    } cases[] = {
+        {S::SCALE, Rect2(0, 0, 200, 200), Rect2(0, 0, 100, 50)},
+        {S::KEEP, Rect2(0, 0, 100, 50), Rect2(0, 0, 100, 50)},
+        {S::KEEP_CENTERED, Rect2(50, 75, 100, 50), Rect2(0, 0, 100, 50)},
+        {S::KEEP_ASPECT_CENTERED, Rect2(0, 50, 200, 100), Rect2(0, 0, 100, 50)},
+        {S::KEEP_ASPECT_COVERED, Rect2(0, 0, 200, 200), Rect2(25, 0, 50, 50)},
+    };
+    TextureRect t(Texture::from_image(Image(100, 50)));
+    EXPECT_EQ(t.get_combined_minimum_size(), Vec2(100, 50));
+    t.set_expand_mode(TextureRect::Expand::IGNORE_SIZE);
+    EXPECT_EQ(t.get_combined_minimum_size(), Vec2(0, 0));
+    t.set_size(Vec2(200, 200));
+    for (const Case& c : cases) {
+        t.set_stretch_mode(c.mode);
+        Rect2 target, source;
+        t.placement(target, source);
+        EXPECT_EQ(target, c.target) << int(c.mode);
+        EXPECT_EQ(source, c.source) << int(c.mode);
+    }
+}
