@@ -68,6 +68,12 @@ void TextureRect::placement(Rect2& target, Rect2& source) const {
         break;
     }
     }
+    if (_stretch == Stretch::KEEP || _stretch == Stretch::KEEP_CENTERED) {
+        // Drawn at its own size: the part outside the rectangle is cut.
+        const Rect2 seen = target.intersection(Rect2(Vec2(), s));
+        source = Rect2(seen.position - target.position, seen.size);
+        target = seen;
+    }
 }
 
 void TextureRect::draw(Canvas& canvas) {

@@ -1,7 +1,8 @@
 // TextureRect: a picture in a rectangle.
 //
 // Stretch modes: SCALE fills the rectangle, KEEP draws at the picture's own
-// size at the top left, KEEP_CENTERED at its own size in the middle,
+// size at the top left, KEEP_CENTERED at its own size in the middle (both cut
+// to the rectangle),
 // KEEP_ASPECT_CENTERED fits it whole with its aspect kept, KEEP_ASPECT_COVERED
 // fills the rectangle with its aspect kept, cutting the overflow. The filter is
 // the canvas item's texture filter; a corner radius > 0 masks the picture to a

@@ -385,4 +385,10 @@ TEST(TextureRectTest, StretchModesPlaceThePicture) {
         EXPECT_EQ(target, c.target) << int(c.mode);
         EXPECT_EQ(source, c.source) << int(c.mode);
     }
+    t.set_size(Vec2(60, 60));
+    t.set_stretch_mode(S::KEEP_CENTERED);
+    Rect2 target, source;
+    t.placement(target, source);
+    EXPECT_EQ(target, Rect2(0, 5, 60, 50)) << "a picture larger than the rect is cut to it";
+    EXPECT_EQ(source, Rect2(20, 0, 60, 50));
 }
