@@ -1,6 +1,7 @@
 #include "server/config.h"
 
-#include <cmath>
+#include "server/rules.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -50,9 +51,7 @@ bool set_value(ServerConfig& c, const std::string& key, const Json& v, std::stri
         return true;
     };
     auto whole = [&](auto& field, int64_t lo, int64_t hi) {
-        if (!v.is_number() || KvJson::as_real(v, 0.5) != std::trunc(KvJson::as_real(v, 0.5)))
-            return bad();
-        int64_t i = KvJson::as_int(v, lo - 1, lo, hi);
+        int64_t i = ServerRules::whole(v, lo - 1, lo, hi);
         if (i < lo) return bad();
         field = static_cast<std::remove_reference_t<decltype(field)>>(i);
         return true;

@@ -1,7 +1,6 @@
 #include "server/http.h"
 
 #include <cctype>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -49,13 +48,6 @@ Json body_object(const HttpIn& in, bool& ok) {
     Json v = KvJson::parse(in.body, &ok);
     ok = ok && v.is_object();
     return v;
-}
-
-int64_t whole(const Json& v, int64_t def, int64_t lo, int64_t hi) {
-    if (!v.is_number()) return def;
-    double d = KvJson::as_real(v, std::nan(""));
-    if (!std::isfinite(d) || d != std::trunc(d)) return def;
-    return KvJson::as_int(v, def, lo, hi);
 }
 
 // A whole number written in a query, or def.
@@ -315,7 +307,7 @@ HttpOut ServerHttp::_progress_post(const HttpIn& in) {
     std::string line = KvJson::get_text(body, "line");
     std::string mode = KvJson::get_text(body, "mode");
     std::string install = KvJson::get_text(body, "install");
-    int64_t level = whole(KvJson::get(body, "level"), 0, 1, LADDER_LEVELS);
+    int64_t level = ServerRules::whole(KvJson::get(body, "level"), 0, 1, LADDER_LEVELS);
     for (char& c : install) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!valid_line(line) || mode != "hardcore" || !level || !ServerRandom::is_hex(install, 32))
         return bad_request();

@@ -1,6 +1,6 @@
 #include "server/online.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,14 +13,6 @@
 namespace {
 
 constexpr int64_t SEED_MAX = 2000000000;
-
-// A whole number read from a client message, or def: finite, integral, in [lo, hi].
-int64_t whole(const Json& v, int64_t def, int64_t lo, int64_t hi) {
-    if (!v.is_number()) return def;
-    double d = KvJson::as_real(v, std::nan(""));
-    if (!std::isfinite(d) || d != std::trunc(d)) return def;
-    return KvJson::as_int(v, def, lo, hi);
-}
 
 Json error_msg(const char* code) {
     return Json{{"t", "error"}, {"code", code}};
@@ -358,8 +350,8 @@ void ServerOnline::_move(uint64_t conn, const std::string& key, const Json& msg)
     Match& m = it->second;
     int team = _team_of(m, key);
     const Json& up = KvJson::get(msg, "up");
-    int64_t col = whole(KvJson::get(msg, "col"), -1, 0, KvBoard::MAX_W - 1);
-    int64_t n = whole(KvJson::get(msg, "n"), -1, 0, INT32_MAX);
+    int64_t col = ServerRules::whole(KvJson::get(msg, "col"), -1, 0, KvBoard::MAX_W - 1);
+    int64_t n = ServerRules::whole(KvJson::get(msg, "n"), -1, 0, INT32_MAX);
     bool ok = !m.game.over && team >= 0 && m.game.turn == team && up.is_boolean() &&
               n == m.game.moves_played() && col >= 0 && m.game.is_legal(static_cast<int>(col));
     if (!ok) {

@@ -1,5 +1,7 @@
 #include "server/rules.h"
 
+#include <cmath>
+
 #include "core/grades.h"
 #include "core/quick.h"
 
@@ -17,4 +19,11 @@ NameCheck ServerRules::check_name(const std::string& text) {
 
 std::string ServerRules::grade_name(int64_t points) {
     return std::string(KvGrades::of(points).name);
+}
+
+int64_t ServerRules::whole(const Json& v, int64_t def, int64_t lo, int64_t hi) {
+    if (!v.is_number()) return def;
+    double d = KvJson::as_real(v, std::nan(""));
+    if (!std::isfinite(d) || d != std::trunc(d)) return def;
+    return KvJson::as_int(v, def, lo, hi);
 }

@@ -17,6 +17,9 @@ class ServerRules {
     static bool quick_valid(const Json& i);
     // The player-name check of the game.
     static NameCheck check_name(const std::string& text);
+    // A whole number read from outside: a finite integral number within [lo, hi], else def
+    // (2.0 is 2; 2.5, 1e300, a text or a boolean give def).
+    static int64_t whole(const Json& v, int64_t def, int64_t lo, int64_t hi);
     // The French grade name for a rating.
     static std::string grade_name(int64_t points);
 };

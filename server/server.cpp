@@ -46,6 +46,11 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::start() {
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(_config.address, ec);
+    if (_config.dev_sign_in && !ec && !address.is_loopback())
+        KvLog::warn("GameServer: the development sign-in trusts anyone who reaches the page; "
+                    "it is on for a non-loopback address");
     if (!_store->open(_config.db)) return false;
     if (!_net->listen()) return false;
     _port = _net->port();

@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -242,6 +244,20 @@ long memory_kib(pid_t pid, const char* field) {
     return -1;
 }
 
+// CPU seconds a process has used (user + system), from /proc.
+double cpu_s(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -317,6 +333,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     long rss_idle = memory_kib(pid, "VmRSS:");
+    double server_cpu_start = cpu_s(pid);
 
     asio::io_context io;
     Totals totals;
@@ -354,6 +371,11 @@ int main(int argc, char** argv) {
     io.run_until(stop_at + std::chrono::seconds(5));
     double elapsed = std::chrono::duration<double>(stop_at - start).count();
     long hwm = memory_kib(pid, "VmHWM:");
+    double server_cpu = cpu_s(pid) - server_cpu_start;
+    rusage self_use{};
+    getrusage(RUSAGE_SELF, &self_use);
+    double tool_cpu = static_cast<double>(self_use.ru_utime.tv_sec + self_use.ru_stime.tv_sec) +
+                      (self_use.ru_utime.tv_usec + self_use.ru_stime.tv_usec) / 1e6;
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -370,5 +392,7 @@ int main(int argc, char** argv) {
     std::printf("move round trip: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99, worst);
     std::printf("server memory: %.1f MiB idle, %.1f MiB peak sampled, %.1f MiB high-water\n",
                 rss_idle / 1024.0, rss_peak / 1024.0, hwm / 1024.0);
+    std::printf("cpu: server %.0f %% of one core, this tool %.0f %%\n",
+                100.0 * server_cpu / (elapsed + 2), 100.0 * tool_cpu / (elapsed + 2));
     return totals.failed > 0 ? 1 : 0;
 }

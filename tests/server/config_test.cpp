@@ -7,6 +7,7 @@
 #include "server/config.h"
 #include "server/http.h"
 #include "server/online.h"
+#include "server/rules.h"
 
 TEST(ServerConfigTest, CommandLineOverridesTheFile) {
     std::string path =
@@ -72,4 +73,19 @@ TEST(ServerOnlineTest, RoomCodesUseTheTwentyThreeLetters) {
     for (const char* bad : {"ABCI", "ABCL", "ABCO", "abcd", "ABC", "ABCDE", "AB D", ""})
         EXPECT_FALSE(ServerOnline::valid_code(bad)) << bad;
     EXPECT_FALSE(ServerOnline::valid_code(std::string("AB\0D", 4)));
+}
+
+TEST(ServerRulesTest, WholeNumbersFromOutsideNeverOverflow) {
+    struct Case {
+        Json v;
+        int64_t want;
+    };
+    const Case cases[] = {
+        {Json(3), 3},      {Json(3.0), 3},         {Json(-1), -9},        {Json(2.5), -9},
+        {Json(1e300), -9}, {Json(-1e300), -9},     {Json("3"), -9},       {Json(true), -9},
+        {Json(), -9},      {Json(UINT64_MAX), -9}, {Json(INT64_MIN), -9}, {Json(31), 31},
+        {Json(32), -9},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ServerRules::whole(c.v, -9, 0, 31), c.want) << KvJson::dump(c.v);
 }

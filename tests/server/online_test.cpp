@@ -539,3 +539,35 @@ TEST_F(ServerTest, CountChangesAreSentAsStatsAtMostEveryFiveSeconds) {
     advance(6.0); // nothing changed: nothing sent
     EXPECT_TRUE(a.ws->read_kind("stats", 0.3).is_null());
 }
+
+TEST_F(ServerTest, TwoClientsPlayAWholeMatchAndStayInStep) {
+    Pair p = pair();
+    KvGame ga = game_of(p.ma), gb = game_of(p.mb);
+    ASSERT_EQ(ga.history_json(), gb.history_json());
+    KvPrng rng = KvPrng::make(3);
+    Json over_a, over_b;
+    for (int step = 0; step < 500 && over_a.is_null(); ++step) {
+        Player& me = p.of(ga.turn);
+        std::vector<HistoryEntry> moves = ga.legal_moves();
+        ASSERT_FALSE(moves.empty());
+        HistoryEntry pick = moves[rng.below(static_cast<int64_t>(moves.size()))];
+        me.ws->send({{"t", "move"}, {"col", pick.col}, {"up", pick.up}, {"n", ga.moves_played()}});
+        for (auto [ws, g] : {std::pair{p.a.ws.get(), &ga}, std::pair{p.b.ws.get(), &gb}}) {
+            Json mv = ws->read_kind("move");
+            ASSERT_EQ(KvJson::get_int(mv, "n"), g->moves_played());
+            ASSERT_EQ(KvJson::get_int(mv, "team"), g->turn);
+            ASSERT_TRUE(g->is_legal(static_cast<int>(KvJson::get_int(mv, "col"))));
+            g->apply(static_cast<int>(KvJson::get_int(mv, "col")), KvJson::get_bool(mv, "up"));
+            while (!g->over && g->legal_columns().empty()) g->pass_turn();
+        }
+        ASSERT_EQ(ga.history_json(), gb.history_json()) << "the devices parted at move " << step;
+        if (ga.over) {
+            over_a = p.a.ws->read_kind("over");
+            over_b = p.b.ws->read_kind("over");
+        }
+    }
+    ASSERT_TRUE(ga.over);
+    EXPECT_EQ(KvJson::get_text(over_a, "reason"), "rules");
+    EXPECT_EQ(KvJson::get_int(over_a, "winner", -5), ga.winner);
+    EXPECT_EQ(over_a, over_b);
+}
