@@ -10,10 +10,10 @@
 #include "core/recruits.h"
 
 namespace {
-constexpr std::string_view PLACE_IN = "Le quai de réception de la Gigausine";
-constexpr std::string_view PLACE_OUT = "Le quai d’expédition de la Gigausine";
-constexpr std::string_view BRASKO_TITLE = "La Guerre des quais";
-constexpr std::string_view OUVERTIA_TITLE = "2001 : l’odyssée de l’entrepôt";
+constexpr std::string_view PLACE_IN = KV_TR("Le quai de réception de la Gigausine");
+constexpr std::string_view PLACE_OUT = KV_TR("Le quai d’expédition de la Gigausine");
+constexpr std::string_view BRASKO_TITLE = KV_TR("La Guerre des quais");
+constexpr std::string_view OUVERTIA_TITLE = KV_TR("2001 : l’odyssée de l’entrepôt");
 constexpr int64_t ATTEMPT_MAX = 1000000000;
 constexpr int64_t COINS_MAX = 1000000000;
 } // namespace
@@ -93,13 +93,14 @@ const std::array<RunLine, 4> KvRun::LINES{{
 }};
 
 const std::array<RunItem, 4> KvRun::ITEMS{{
-    {"av-antenne", "L’antenne Starlinque", "commun", "ignore_opp_lock",
-     "La colonne que l’adversaire vient de pousser reste libre pour toi."},
-    {"av-sifflet", "Le sifflet du contremaître", "commun", "blue_first",
-     "Ton équipe joue toujours le premier coup."},
-    {"av-trousse", "La trousse de secours", "commun", "life", "Une vie de plus, tout de suite."},
-    {"av-puce", "La puce Neurolinque", "rare", "ai_malus",
-     "L’ordinateur prévoit un coup de moins à chaque puce."},
+    {"av-antenne", KV_TR("L’antenne Starlinque"), "commun", "ignore_opp_lock",
+     KV_TR("La colonne que l’adversaire vient de pousser reste libre pour toi.")},
+    {"av-sifflet", KV_TR("Le sifflet du contremaître"), "commun", "blue_first",
+     KV_TR("Ton équipe joue toujours le premier coup.")},
+    {"av-trousse", KV_TR("La trousse de secours"), "commun", "life",
+     KV_TR("Une vie de plus, tout de suite.")},
+    {"av-puce", KV_TR("La puce Neurolinque"), "rare", "ai_malus",
+     KV_TR("L’ordinateur prévoit un coup de moins à chaque puce.")},
 }};
 
 // Lookups ---------------------------------------------------------------------------
