@@ -216,6 +216,36 @@ TEST(Tessellate, RedrawOfTheSameCanvasKeepsItsBuffers) {
     EXPECT_EQ(list.vertices().size(), count);
 }
 
+TEST(Tessellate, TextQuadsFollowVisibleCharactersAndOutline) {
+    auto quads = [](int visible, int outline) {
+        Canvas c;
+        c.string(nullptr, Vec2(0, 20), "Abc d", 16, Color::white(), HAlign::LEFT, -1, outline,
+                 Color::black(), visible);
+        DrawList list;
+        Tessellator tess;
+        c.render(tess, Transform2D(), list);
+        return list.vertices().size() / 4;
+    };
+    EXPECT_EQ(quads(-1, 0), 4u) << "four letters; the space has no pixels";
+    EXPECT_EQ(quads(2, 0), 2u);
+    EXPECT_EQ(quads(0, 0), 0u);
+    EXPECT_EQ(quads(-1, 2), 8u) << "an outline quad under each letter";
+}
+
+TEST(Tessellate, AlignedTextIsPlacedInItsWidth) {
+    auto first_x = [](HAlign align) {
+        Canvas c;
+        c.string(nullptr, Vec2(10, 20), "Mot", 16, Color::white(), align, 200);
+        DrawList list;
+        Tessellator tess;
+        c.render(tess, Transform2D(), list);
+        return list.vertices().front().x;
+    };
+    const float w = Font::fallback()->string_width("Mot", 16);
+    EXPECT_NEAR(first_x(HAlign::CENTER) - first_x(HAlign::LEFT), (200 - w) / 2, 1.0f);
+    EXPECT_NEAR(first_x(HAlign::RIGHT) - first_x(HAlign::LEFT), 200 - w, 1.0f);
+}
+
 struct RadiiCase {
     std::array<int, 4> radii;
     Vec2 size;

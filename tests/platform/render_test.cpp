@@ -1,3 +1,6 @@
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
 #include <cmath>
 
 #include "render_support.h"
@@ -257,4 +260,51 @@ TEST_F(RenderTest, JoinsShapeTheOuterCorner) {
         const Color inner = img.get_pixel(57, 13);
         EXPECT_NEAR(inner.r, 1.0f, 0.01f);
     }
+}
+
+TEST(RendererGles, SameProgramsRunOnOpenGlEs3) {
+    // The mobile build's context: the shaders, the mask and text work there too.
+    // SDL loads its GL library with the first GL window of the process, so the
+    // check holds in a process of its own (as ctest runs each test).
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("gles", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window);
+    {
+        GpuContext gles;
+        const bool made = gles.create(window);
+        GpuContext::set_attributes(); // back to the desktop's for the other tests
+        if (!made || epoxy_is_desktop_gl()) {
+            SDL_DestroyWindow(window);
+            GTEST_SKIP() << "no OpenGL ES context in this process";
+        }
+        Renderer r;
+        ASSERT_TRUE(r.init());
+        Canvas c;
+        c.circle(Vec2(16, 16), 10, Color(1, 0, 0, 1));
+        c.mask_rounded(Rect2(0, 0, 32, 32), 8);
+        c.rect(Rect2(0, 0, 32, 32), Color(0, 0, 1, 0.5f));
+        c.mask_end();
+        c.string(nullptr, Vec2(2, 30), "\u00c9t\u00e9", 12, Color::white());
+        DrawList list;
+        Tessellator tess;
+        c.render(tess, Transform2D(), list);
+        RenderTarget rt;
+        ASSERT_TRUE(rt.create(32, 32));
+        r.begin_target(rt);
+        r.draw(list);
+        const Image img = r.screenshot();
+        r.end();
+        EXPECT_NEAR(img.get_pixel(16, 16).r, 0.5f, 0.02f);
+        EXPECT_NEAR(img.get_pixel(16, 16).b, 0.5f, 0.02f);
+        EXPECT_EQ(img.get_pixel(0, 0).a, 0.0f) << "the mask cuts the corner";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    SDL_DestroyWindow(window);
 }
