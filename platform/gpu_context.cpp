@@ -25,8 +25,8 @@ int g_counter = 0;
 // the leak checker would blame them on nobody: sanitizer builds keep them loaded.
 void keep_gl_libraries_loaded() {
 #ifdef KV_LEAK_CHECKED
-    const char* libs[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libGL.so.1",
-                          "libEGL.so.1"};
+    const char* libs[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
+                          "libGL.so.1",       "libEGL.so.1",      "libGLESv2.so.2"};
     for (const char* lib : libs) dlopen(lib, RTLD_NOW | RTLD_NODELETE);
     const char* dirs[] = {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/",
                           "/usr/lib/dri/"};
@@ -59,6 +59,7 @@ void GpuContext::set_attributes() {
 
 bool GpuContext::create(SDL_Window* window) {
     destroy();
+    keep_gl_libraries_loaded();
     return _make_context(window);
 }
 
