@@ -41,6 +41,9 @@ const std::vector<Reader>& readers() {
         {"run_line", [] { return Json(Save::run_line()); }, "brasko"},
         {"hall_line", [] { return Json(Save::hall_line()); }, "brasko"},
         {"lines_beaten", [] { return list(Save::lines_beaten()); }, Json::array()},
+        {"line_open_first", [] { return Json(Save::line_open("brasko")); }, true},
+        {"line_open_hardcore", [] { return Json(Save::line_open("hardcore")); }, false},
+        {"hardcore_open", [] { return Json(Save::hardcore_open()); }, false},
         {"run", [] { return Save::run(); }, Json::object()},
         {"run_stats", [] { return Save::run_stats(); },
          Json{{"best", 0}, {"won", 0}, {"played", 0}}},
@@ -67,6 +70,7 @@ const std::vector<Reader>& readers() {
         {"online_token", [] { return Json(Save::online_token()); }, ""},
         {"tester", [] { return Json(Save::tester()); }, false},
         {"adventure_progress", [] { return Save::adventure_progress(); }, Json::object()},
+        {"member_name_unknown", [] { return Json(Save::member_name("nobody")); }, ""},
     };
     return all;
 }
