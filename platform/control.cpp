@@ -352,7 +352,23 @@ void Control::_apply_anchors() {
     const float t = _anchors[SIDE_TOP] * ps.y + _offsets[SIDE_TOP];
     const float r = _anchors[SIDE_RIGHT] * ps.x + _offsets[SIDE_RIGHT];
     const float b = _anchors[SIDE_BOTTOM] * ps.y + _offsets[SIDE_BOTTOM];
-    _apply_rect(Vec2(l, t), Vec2(r - l, b - t));
+    Vec2 pos(l, t), size(r - l, b - t);
+    const Vec2 min = get_combined_minimum_size();
+    auto grow = [](Grow g, float need, float& p, float& s) {
+        if (s >= need) return;
+        if (g == Grow::BEGIN) p -= need - s;
+        if (g == Grow::BOTH) p -= std::floor((need - s) / 2.0f);
+        s = need;
+    };
+    grow(_h_grow, min.x, pos.x, size.x);
+    grow(_v_grow, min.y, pos.y, size.y);
+    _apply_rect(pos, size);
+}
+
+void Control::set_grow(Grow horizontal, Grow vertical) {
+    _h_grow = horizontal;
+    _v_grow = vertical;
+    _apply_anchors();
 }
 
 void Control::_offsets_from_rect() {
@@ -399,6 +415,10 @@ void Control::set_anchors_preset(LayoutPreset preset) {
 
 void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) {
     set_anchors_preset(preset);
+    _h_grow = preset == LayoutPreset::CENTER ? Grow::BOTH : Grow::END;
+    _v_grow = preset == LayoutPreset::CENTER        ? Grow::BOTH
+              : preset == LayoutPreset::BOTTOM_WIDE ? Grow::BEGIN
+                                                    : Grow::END;
     const Vec2 min = get_combined_minimum_size();
     const Vec2 s(std::max(_size.x, min.x), std::max(_size.y, min.y));
     switch (preset) {
@@ -442,9 +462,9 @@ void Control::update_minimum_size() {
     if (Container* p = dynamic_cast<Container*>(get_parent())) {
         p->queue_sort();
         p->update_minimum_size();
-    } else {
+    } else if (is_inside_tree()) {
         const Vec2 min = get_combined_minimum_size();
-        if (_size.x < min.x || _size.y < min.y) _apply_rect(_position, _size);
+        if (_size.x < min.x || _size.y < min.y) _apply_anchors();
     }
     minimum_size_changed.emit();
 }

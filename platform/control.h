@@ -43,6 +43,8 @@ class Control : public CanvasItem {
     };
     enum Side { SIDE_LEFT, SIDE_TOP, SIDE_RIGHT, SIDE_BOTTOM };
     enum class LayoutPreset { TOP_LEFT, FULL_RECT, CENTER, TOP_WIDE, BOTTOM_WIDE };
+    // Which way an anchored control grows when its least size exceeds its anchored rectangle.
+    enum class Grow { BEGIN, END, BOTH };
 
     explicit Control(std::string name = "");
     ~Control() override;
@@ -72,9 +74,13 @@ class Control : public CanvasItem {
     float offset(int side) const { return _offsets[size_t(side)]; }
     void set_anchor(int side, float value);
     void set_offset(int side, float value);
-    // Anchors and offsets of a preset (offsets keep the least size where the preset needs one).
+    // Anchors of a preset; with offsets, also the offsets (the least size where the preset needs
+    // one) and the grow directions (both ways for CENTER, upwards for BOTTOM_WIDE).
     void set_anchors_preset(LayoutPreset preset);
     void set_anchors_and_offsets_preset(LayoutPreset preset, float margin = 0.0f);
+    Grow h_grow() const { return _h_grow; }
+    Grow v_grow() const { return _v_grow; }
+    void set_grow(Grow horizontal, Grow vertical);
 
     int h_size_flags() const { return _h_flags; }
     int v_size_flags() const { return _v_flags; }
@@ -183,6 +189,8 @@ class Control : public CanvasItem {
     Vec2 _pivot;
     Vec2 _scale{1.0f, 1.0f};
     float _rotation = 0.0f;
+    Grow _h_grow = Grow::END;
+    Grow _v_grow = Grow::END;
     MouseFilter _mouse_filter = MouseFilter::STOP;
     FocusMode _focus_mode = FocusMode::NONE;
     bool _clip_contents = false;

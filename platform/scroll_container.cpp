@@ -42,6 +42,8 @@ ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) 
     _grabber.bg_color = Color(0.23f, 0.16f, 0.12f, 0.35f);
     _grabber.set_corner_radius_all(3);
     _grabber.set_content_margin_all(3);
+    _grabber_highlight = _grabber;
+    _grabber_pressed = _grabber;
     _bars = add(std::make_unique<ScrollBars>(this));
 }
 
@@ -101,6 +103,20 @@ void ScrollContainer::set_scroll_horizontal(int value) {
 void ScrollContainer::set_bar_styles(const StyleBox& track, const StyleBox& grabber) {
     _track = track;
     _grabber = grabber;
+    _grabber_highlight = grabber;
+    _grabber_pressed = grabber;
+    _bars->queue_redraw();
+}
+
+void ScrollContainer::set_grabber_state_styles(const StyleBox& highlight, const StyleBox& pressed) {
+    _grabber_highlight = highlight;
+    _grabber_pressed = pressed;
+    _bars->queue_redraw();
+}
+
+void ScrollContainer::hover_changed(bool hovered) {
+    if (hovered || !_over_grabber) return;
+    _over_grabber = false;
     _bars->queue_redraw();
 }
 
@@ -146,6 +162,14 @@ bool ScrollContainer::intercept_pointer(const InputEvent& e) {
         if (_scroll_v != before) accept_event();
         return _scroll_v != before;
     }
+    if (e.kind == InputKind::MOUSE_MOTION) {
+        const bool over = vertical_grabber_rect().has_point(e.position) ||
+                          horizontal_grabber_rect().has_point(e.position);
+        if (over != _over_grabber) {
+            _over_grabber = over;
+            _bars->queue_redraw();
+        }
+    }
     if (e.is_press()) {
         _tracking = true;
         _dragging = false;
@@ -159,6 +183,7 @@ bool ScrollContainer::intercept_pointer(const InputEvent& e) {
         _tracking = false;
         if (!_dragging) return false;
         _dragging = false;
+        _bars->queue_redraw();
         return true;
     }
     if (!is_move(e)) return false;
@@ -168,6 +193,7 @@ bool ScrollContainer::intercept_pointer(const InputEvent& e) {
         const bool h = max_scroll_horizontal() > 0 && std::fabs(d.x) > DRAG_THRESHOLD;
         if (!v && !h) return false;
         _dragging = true;
+        _bars->queue_redraw();
         steal_pointer(e);
     }
     set_scroll_vertical(_press_v - int(std::round(d.y)));
@@ -199,14 +225,17 @@ Rect2 ScrollContainer::horizontal_grabber_rect() const {
 
 void ScrollContainer::_draw_bars(Canvas& canvas) const {
     const float t = _bar_thickness();
+    const StyleBox& grabber = _dragging       ? _grabber_pressed
+                              : _over_grabber ? _grabber_highlight
+                                              : _grabber;
     const Rect2 v = vertical_grabber_rect();
     if (v.has_area()) {
         canvas.style_box(_track, Rect2(size().x - t, 0, t, size().y));
-        canvas.style_box(_grabber, v);
+        canvas.style_box(grabber, v);
     }
     const Rect2 h = horizontal_grabber_rect();
     if (h.has_area()) {
         canvas.style_box(_track, Rect2(0, size().y - t, size().x, t));
-        canvas.style_box(_grabber, h);
+        canvas.style_box(grabber, h);
     }
 }

@@ -39,7 +39,10 @@ class ScrollContainer : public Container {
 
     const StyleBox& bar_style() const { return _track; }
     const StyleBox& grabber_style() const { return _grabber; }
+    // The grabber style also serves hovered and dragging until set_grabber_state_styles.
     void set_bar_styles(const StyleBox& track, const StyleBox& grabber);
+    // Grabber while the mouse is over it, and while a drag scrolls.
+    void set_grabber_state_styles(const StyleBox& highlight, const StyleBox& pressed);
     // The content control, or null.
     Control* content() const;
     // The bars' rectangles (empty when not shown).
@@ -54,6 +57,7 @@ class ScrollContainer : public Container {
     void sort_children() override;
     bool intercept_pointer(const InputEvent& event) override;
     void enter_tree() override;
+    void hover_changed(bool hovered) override;
 
   private:
     friend class ScrollBars;
@@ -67,7 +71,10 @@ class ScrollContainer : public Container {
     int _scroll_h = 0;
     StyleBox _track;
     StyleBox _grabber;
+    StyleBox _grabber_highlight;
+    StyleBox _grabber_pressed;
     CanvasItem* _bars = nullptr;
+    bool _over_grabber = false;
     bool _tracking = false;
     bool _dragging = false;
     Vec2 _press_at;

@@ -226,6 +226,13 @@ TEST_F(LayoutTest, AnchorsFollowTheParent) {
     EXPECT_EQ(f->rect(), Rect2(8, 8, 184, 84));
     EXPECT_EQ(c->rect(), Rect2(90, 45, 20, 10));
     EXPECT_EQ(*resized, 1);
+    c->set_custom_minimum_size(Vec2(40, 30));
+    EXPECT_EQ(c->rect(), Rect2(80, 35, 40, 30)) << "a centred control grows both ways";
+    auto bottom = std::make_unique<Control>();
+    bottom->set_anchors_and_offsets_preset(Control::LayoutPreset::BOTTOM_WIDE);
+    Control* bar = fr->add(std::move(bottom));
+    bar->set_custom_minimum_size(Vec2(0, 24));
+    EXPECT_EQ(bar->rect(), Rect2(0, 76, 200, 24)) << "a bottom bar grows upwards";
 
     auto screen = std::make_unique<Control>();
     screen->set_anchors_preset(Control::LayoutPreset::FULL_RECT);

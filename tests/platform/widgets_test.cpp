@@ -271,6 +271,21 @@ TEST_F(ScrollTest, ClipsTheContentAndDrawsBarsOverIt) {
     EXPECT_EQ(bar.position.x + bar.size.x, 300) << "the bar is over the content's right edge";
     EXPECT_EQ(scroll->get_child(scroll->get_child_count() - 1)->name(), "ScrollBars");
 
+    StyleBox lit, held;
+    lit.bg_color = Color::hex(0xD64545);
+    held.bg_color = Color::hex(0x3B5BDB);
+    scroll->set_grabber_state_styles(lit, held);
+    auto* bars = dynamic_cast<CanvasItem*>(scroll->get_child(scroll->get_child_count() - 1));
+    ASSERT_NE(bars, nullptr);
+    auto grabber_color = [&] { return bars->update_canvas().commands().back().style.bg_color; };
+    EXPECT_EQ(grabber_color(), scroll->grabber_style().bg_color);
+    app.send(InputEvent::mouse_motion(bar.center(), Vec2(1, 0), 0));
+    EXPECT_EQ(grabber_color(), lit.bg_color) << "the mouse over the grabber lights it";
+    app.send(InputEvent::touch(0, Vec2(100, 100), true));
+    app.send(InputEvent::drag(0, Vec2(100, 80), Vec2(0, -20)));
+    EXPECT_EQ(grabber_color(), held.bg_color) << "a drag shows the pressed grabber";
+    app.send(InputEvent::touch(0, Vec2(100, 80), false));
+
     for (int i = 3; i < 10; i++) buttons[size_t(i)]->hide();
     app.step();
     EXPECT_EQ(scroll->max_scroll_vertical(), 0);
