@@ -8,6 +8,7 @@ constexpr float PI = 3.14159265358979f;
 constexpr float EPS = 1e-6f;
 constexpr float MITER_LIMIT = 2.0f;
 constexpr float FEATHER_MITER_LIMIT = 4.0f;
+constexpr float INNER_MITER_LIMIT = 4.0f;
 
 float cross3(Vec2 a, Vec2 b, Vec2 c) {
     return (b - a).cross(c - a);
@@ -323,15 +324,27 @@ void Tessellator::stroke(const Vec2* in, size_t n_in, Color color, float width, 
         const float turn = std::atan2(n0.cross(n1), n0.dot(n1));
         if (std::fabs(turn) < 0.05f || (join == LineJoin::MITER && d >= 1.0f / MITER_LIMIT)) {
             emit_row(p[i], normal, 1.0f / std::max(d, 1e-3f), 1.0f);
-        } else if (join == LineJoin::ROUND) {
-            // The normal sweeps from one segment's to the next: a round outer corner.
-            const int k = std::clamp(int(std::ceil(std::fabs(turn) / (PI / 8))), 1, 16);
-            for (int j = 0; j <= k; ++j)
-                emit_row(p[i], n0.rotated(turn * float(j) / float(k)), 1.0f, 1.0f);
         } else {
-            // A bevel: the corner is cut between the two segments' edges.
-            emit_row(p[i], n0, 1.0f, 1.0f);
-            emit_row(p[i], n1, 1.0f, 1.0f);
+            // The outer side turns the corner (swept round, or cut by a bevel); the
+            // inner side stays on the miter point, so nothing overlaps there.
+            const float inner_sign = turn > 0 ? -1.0f : 1.0f;
+            const float inner_len = std::min(1.0f / std::max(d, 1e-3f), INNER_MITER_LIMIT);
+            auto join_row = [&](Vec2 outer_normal) {
+                for (int c = 0; c < cols; ++c) {
+                    const bool inner = offs[c] * inner_sign > 0.0f;
+                    const Vec2 at = inner ? p[i] + normal * (offs[c] * inner_len)
+                                          : p[i] + outer_normal * offs[c];
+                    _vp(out, at, packed[c]);
+                }
+                ++rows;
+            };
+            if (join == LineJoin::ROUND) {
+                const int k = std::clamp(int(std::ceil(std::fabs(turn) / (PI / 8))), 1, 16);
+                for (int j = 0; j <= k; ++j) join_row(n0.rotated(turn * float(j) / float(k)));
+            } else {
+                join_row(n0);
+                join_row(n1);
+            }
         }
     }
     if (feather_ends) emit_row(p[n - 1] + d_last, Vec2(d_last.y, -d_last.x), 1.0f, 0.0f);
@@ -345,17 +358,34 @@ void Tessellator::stroke(const Vec2* in, size_t n_in, Color color, float width, 
         }
     }
 
-    auto half_disc = [&](Vec2 at, Vec2 outward) {
-        // Half a disc beyond the end, from one side of the stroke to the other.
+    // A round cap: half a disc beyond the end whose edge starts and ends on the
+    // stroke's own edge vertices, so it joins the stroke without a seam.
+    auto round_cap = [&](Vec2 at, Vec2 normal, Vec2 outward) {
         const int k = std::max(4, _circle_points(hw) / 2);
-        const float a0 = std::atan2(outward.y, outward.x) - PI / 2;
-        _pts3.clear();
-        for (int i = 0; i <= k; ++i) _pts3.push_back(at + Vec2::from_angle(a0 + PI * i / k) * hw);
-        fill(_pts3.data(), _pts3.size(), color, nullptr, nullptr, nullptr, aa, true, out);
+        const float sweep = normal.cross(outward) > 0 ? PI : -PI;
+        const float core = aa ? (width > 1.0f ? hw - 0.5f : 0.0f) : hw;
+        const float outer = aa ? (width > 1.0f ? hw + 0.5f : 1.0f) : hw;
+        const uint32_t full = packed[cols / 2];
+        const uint32_t center = _vp(out, at, full);
+        uint32_t prev_core = 0, prev_outer = 0;
+        for (int j = 0; j <= k; ++j) {
+            const Vec2 dirj = normal.rotated(sweep * float(j) / float(k));
+            const uint32_t vc = core > 0.0f ? _vp(out, at + dirj * core, full) : center;
+            const uint32_t vo = aa ? _vp(out, at + dirj * outer, packed_clear) : vc;
+            if (j > 0) {
+                if (core > 0.0f) out.triangle(center, prev_core, vc);
+                if (aa) {
+                    out.triangle(prev_core, prev_outer, vo);
+                    out.triangle(prev_core, vo, vc);
+                }
+            }
+            prev_core = vc;
+            prev_outer = vo;
+        }
     };
     if (!closed && cap == LineCap::ROUND) {
-        half_disc(p[0], -d_first);
-        half_disc(p[n - 1], d_last);
+        round_cap(p[0], Vec2(d_first.y, -d_first.x), -d_first);
+        round_cap(p[n - 1], Vec2(d_last.y, -d_last.x), d_last);
     }
 }
 
