@@ -308,3 +308,18 @@ TEST(RendererGles, SameProgramsRunOnOpenGlEs3) {
     }
     SDL_DestroyWindow(window);
 }
+
+TEST_F(RenderTest, TranslucentStrokesCoverEachPixelOnce) {
+    // Overlapping triangles would blend twice and show darker joins or cap seams.
+    for (const LineJoin join : {LineJoin::MITER, LineJoin::BEVEL, LineJoin::ROUND}) {
+        Canvas c;
+        c.polyline({Vec2(10, 70), Vec2(40, 10), Vec2(70, 70), Vec2(75, 20)}, Color(1, 1, 1, 0.5f),
+                   12, true, join, LineCap::ROUND);
+        const Image img = render(c, 90, 80);
+        float most = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 90; ++x) most = std::max(most, alpha_at(img, x, y));
+        }
+        EXPECT_NEAR(most, 0.5f, 0.02f) << "join " << int(join);
+    }
+}
