@@ -59,6 +59,13 @@ void Button::set_text_align(HAlign a) {
     queue_redraw();
 }
 
+void Button::set_ellipsis(bool on) {
+    if (on == _ellipsis) return;
+    _ellipsis = on;
+    queue_redraw();
+    update_minimum_size();
+}
+
 const StyleBox& Button::style(State s) const {
     if (s == HOVER_PRESSED && !_hover_pressed_set) return _styles[PRESSED];
     return _styles[size_t(std::clamp(int(s), 0, STATE_COUNT - 1))];
@@ -107,7 +114,8 @@ Button::State Button::draw_state() const {
 }
 
 Vec2 Button::get_minimum_size() const {
-    const Vec2 text = _text.empty() ? Vec2() : _font->string_size(_text, _font_size);
+    Vec2 text = _text.empty() ? Vec2() : _font->string_size(_text, _font_size);
+    if (_ellipsis && !_text.empty()) text.x = _font->string_width("…", _font_size);
     const Vec2 m = _styles[NORMAL].minimum_size();
     return Vec2(std::ceil(m.x + text.x), std::ceil(m.y + text.y));
 }
@@ -180,5 +188,6 @@ void Button::draw(Canvas& canvas) {
     const float baseline =
         std::round(cm[StyleBox::TOP] + (inner_h - line) / 2.0f + _font->ascent(_font_size));
     const float inner_w = size().x - cm[StyleBox::LEFT] - cm[StyleBox::RIGHT];
-    canvas.string(_font, Vec2(cm[StyleBox::LEFT], baseline), _text, _font_size, c, _align, inner_w);
+    const std::string shown = _ellipsis ? _font->ellipsize(_text, inner_w, _font_size) : _text;
+    canvas.string(_font, Vec2(cm[StyleBox::LEFT], baseline), shown, _font_size, c, _align, inner_w);
 }

@@ -10,6 +10,7 @@
 // styles (normal, hover, pressed, focus drawn over the others while focused,
 // disabled, and hover-pressed, which falls back to pressed until set) and six
 // text colours. Child controls placed with anchors ride on the button.
+// Text that does not fit can be cut with an ellipsis.
 #pragma once
 
 #include <array>
@@ -35,6 +36,9 @@ class Button : public Control {
     void set_font_size(int size);
     HAlign text_align() const { return _align; }
     void set_text_align(HAlign a);
+    // Text that does not fit is cut with "…", and the least width no longer holds the text.
+    bool ellipsis() const { return _ellipsis; }
+    void set_ellipsis(bool on);
 
     const StyleBox& style(State s) const;
     void set_style(State s, const StyleBox& style);
@@ -79,6 +83,7 @@ class Button : public Control {
     std::array<StyleBox, STATE_COUNT> _styles;
     std::array<Color, STATE_COUNT> _colors;
     bool _hover_pressed_set = false;
+    bool _ellipsis = false;
     bool _disabled = false;
     bool _toggle = false;
     bool _pressed = false;

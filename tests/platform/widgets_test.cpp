@@ -184,6 +184,21 @@ TEST_F(ButtonTest, DrawnStateFollowsThePointer) {
     EXPECT_EQ(text->text, "Jouer");
 }
 
+TEST_F(ButtonTest, EllipsisCutsTheTextToTheWidth) {
+    button->set_text("Un très long nom de bouton");
+    const float dots = button->font()->string_width("…", 17);
+    EXPECT_GT(button->get_combined_minimum_size().x, 160);
+    button->set_ellipsis(true);
+    EXPECT_EQ(button->get_combined_minimum_size().x, std::ceil(32 + dots));
+    button->set_size(Vec2(120, 56));
+    app.step();
+    const CanvasCommand* text = first(button->canvas(), CanvasOp::STRING);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(button->size().x, 120);
+    EXPECT_EQ(text->text.substr(text->text.size() - 3), "…");
+    EXPECT_LE(button->font()->string_width(text->text, 17), 120 - 32);
+}
+
 TEST_F(ButtonTest, HostsChildrenThatLetThePressThrough) {
     auto row = std::make_unique<BoxContainer>(false);
     row->set_mouse_filter(Control::MouseFilter::IGNORE);
