@@ -2,7 +2,9 @@
 //
 // The network layer implements it; the online service only sends text frames,
 // closes normally (code 1000, after the frames already queued) or cuts the
-// connection at once. All calls happen on the server's I/O thread.
+// connection at once. A cut connection (and a reader too slow for its queue)
+// is reported to the service afterwards, never from inside one of these
+// calls. All calls happen on the server's I/O thread.
 #pragma once
 
 #include <string>

@@ -108,7 +108,8 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         beast::error_code ec;
         beast::get_lowest_layer(_ws).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(_ws).socket().close(ec);
-        _gone();
+        // Reported later, never from inside the service's own call.
+        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->_gone(); });
     }
 
   private:
