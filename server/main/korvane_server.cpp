@@ -1,15 +1,16 @@
 // korvane-server: the game's server, from the command line.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "server/config.h"
 #include "server/server.h"
 
 namespace {
-GameServer* g_server = nullptr;
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) {
     g_stop = 1;
@@ -41,7 +42,6 @@ int main(int argc, char** argv) {
     raise_file_limit();
     GameServer server(config);
     if (!server.start()) return 1;
-    g_server = &server;
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
@@ -49,12 +49,8 @@ int main(int argc, char** argv) {
                  server.port(), config.tls_cert.empty() ? "" : " (TLS)");
     server.run_in_thread();
     while (!g_stop) {
-        struct timespec ts {
-            0, 100000000
-        };
-        nanosleep(&ts, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     server.stop();
-    g_server = nullptr;
     return 0;
 }
