@@ -58,6 +58,7 @@ bool HttpRequest::start(SceneTree& tree, const Options& o) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!o.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.ca_file.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout_s * 1000));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::_on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);

@@ -4,8 +4,8 @@
 // transport failure) is emitted once through `completed` on the main thread.
 // cancel() stops it, and a cancelled request never reports. A body is kept in
 // memory, or written straight to a file for downloads, and either is capped:
-// a longer answer fails. Certificates and host names are always verified;
-// redirections are not followed.
+// a longer answer fails. Certificates and host names are always verified
+// (against the system's CAs, or a given CA file); redirections are not followed.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,8 @@ class HttpRequest {
         // When set, the body goes to this file instead of `body`.
         std::string download_path;
         int64_t max_body = 1024 * 1024;
+        // A CA file trusted instead of the system's (tests against our own TLS server).
+        std::string ca_file;
     };
 
     HttpRequest();

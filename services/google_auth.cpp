@@ -155,6 +155,7 @@ void GoogleAuth::_send(Kind kind, const std::string& method, const std::string& 
     o.method = method;
     o.url = base + path;
     o.timeout_s = TIMEOUT_S;
+    o.ca_file = ServerBase::ca_file(get_tree()->os());
     o.max_body = MAX_ANSWER_BYTES;
     o.headers.push_back("content-type: application/json");
     const std::string bearer = credential();

@@ -81,6 +81,7 @@ void RankStanding::fetch() {
     o.method = "GET";
     o.url = base + "/rank?id=" + std::to_string(id);
     o.timeout_s = TIMEOUT_S;
+    o.ca_file = ServerBase::ca_file(get_tree()->os());
     o.max_body = MAX_ANSWER_BYTES;
     _request = std::make_unique<HttpRequest>();
     _request->completed.connect(

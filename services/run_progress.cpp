@@ -114,6 +114,7 @@ void RunProgress::push(const std::string& story) {
     o.method = "POST";
     o.url = base + "/progress";
     o.timeout_s = TIMEOUT_S;
+    o.ca_file = ServerBase::ca_file(get_tree()->os());
     o.max_body = MAX_ANSWER_BYTES;
     o.headers.push_back("content-type: application/json");
     const std::string bearer = GoogleAuth::credential();
@@ -146,6 +147,7 @@ void RunProgress::fetch(const std::string& story) {
     o.method = "GET";
     o.url = base + "/progress?line=" + uri_encode(story) + "&mode=hardcore";
     o.timeout_s = TIMEOUT_S;
+    o.ca_file = ServerBase::ca_file(get_tree()->os());
     o.max_body = MAX_ANSWER_BYTES;
     _fetch = std::make_unique<HttpRequest>();
     _fetch->completed.connect(this, [this, story](const HttpResult& r) {

@@ -97,3 +97,7 @@ bool ServerBase::offline(const Os& os) {
     const auto& args = os.args();
     return std::find(args.begin(), args.end(), OFFLINE_ARG) != args.end();
 }
+
+std::string ServerBase::ca_file(const Os& os) {
+    return os.get_env(CA_ENV);
+}

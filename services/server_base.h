@@ -6,6 +6,7 @@
 // else the game's own host over https. A plain http base is taken only for a
 // loopback host, so a credential never crosses a network in the clear; any
 // other plain address gives an empty base, and requests to it cannot start.
+// KV_CA_FILE names a CA to trust for tests against our own TLS server.
 // The app runs without network access when KV_OFFLINE is set (to anything
 // but "0") or it was started with --offline; then none of these calls is made.
 #pragma once
@@ -20,6 +21,7 @@ class ServerBase {
     static constexpr const char* HTTP_ENV = "KV_HTTP";
     static constexpr const char* URL_ENV = "KV_URL";
     static constexpr const char* OFFLINE_ENV = "KV_OFFLINE";
+    static constexpr const char* CA_ENV = "KV_CA_FILE";
     static constexpr const char* OFFLINE_ARG = "--offline";
     static constexpr const char* API_PATH = "/api/korvane";
     static constexpr const char* UPDATE_PATH = "/korvane/maj/";
@@ -32,6 +34,8 @@ class ServerBase {
     // The update service base, ending with a slash; empty when refused.
     static std::string update_base(const Os& os);
     static bool offline(const Os& os);
+    // The CA file the requests trust instead of the system's (KV_CA_FILE); empty for the system's.
+    static std::string ca_file(const Os& os);
 
     // The base of an address: its scheme (ws/wss read as http/https) and host with
     // port, lower-cased; empty for anything else or for plain http off loopback.

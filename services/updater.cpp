@@ -86,6 +86,7 @@ void Updater::run() {
     o.method = "GET";
     o.url = base + MANIFEST;
     o.timeout_s = TIMEOUT_S;
+    o.ca_file = ServerBase::ca_file(get_tree()->os());
     o.max_body = MAX_MANIFEST_BYTES;
     _request->completed.connect(
         this, [this](const HttpResult& r) { _on_manifest(r.transport_ok(), r.status, r.body); });
@@ -131,6 +132,7 @@ void Updater::_on_manifest(bool ok, int code, const std::string& body) {
     o.method = "GET";
     o.url = base + file;
     o.timeout_s = TIMEOUT_S;
+    o.ca_file = ServerBase::ca_file(get_tree()->os());
     o.download_path = part_path;
     o.max_body = max_pack_bytes;
     _request->completed.connect(

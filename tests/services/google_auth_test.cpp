@@ -359,13 +359,16 @@ TEST_F(AuthTest, CancelStopsPollingButTheRequestStillCompletes) {
     EXPECT_TRUE(fails.empty());
 }
 
-TEST_F(AuthTest, PullReplacesAPollInFlight) {
+TEST_F(AuthTest, PullReplacesAPollInFlightWhichNeverReports) {
     start_pending();
-    server.force(POLL, 200, Json{{"pending", true}}, 2000);
+    server.force(POLL, 500, Json::object(), 300);
     app->clock().advance(2);
     app->step();
     ASSERT_EQ(auth->in_flight(), GoogleAuth::Kind::POLL);
-    Save::set_account_session("x");
+    Save::set_account_session("unknown");
     auth->pull();
     EXPECT_EQ(auth->in_flight(), GoogleAuth::Kind::PULL);
+    ASSERT_TRUE(pump([&] { return idle(); }));
+    pump_for(0.5, 0.0);
+    EXPECT_EQ(fails, std::vector<std::string>{"http_401"}) << "the replaced poll said nothing";
 }

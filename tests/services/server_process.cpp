@@ -33,7 +33,15 @@ std::string ServerProcess::program() {
 }
 
 std::string ServerProcess::base() const {
+    if (!_cert.empty()) return "https://localhost:" + std::to_string(_port);
     return "http://127.0.0.1:" + std::to_string(_port);
+}
+
+void ServerProcess::set_tls(const std::string& ca, const std::string& cert,
+                            const std::string& key) {
+    _ca = ca;
+    _cert = cert;
+    _key = key;
 }
 
 bool ServerProcess::start(const std::vector<std::string>& extra) {
@@ -46,6 +54,7 @@ bool ServerProcess::start(const std::vector<std::string>& extra) {
     std::vector<std::string> args{program(),   "--port",         "0",
                                   "--address", "127.0.0.1",      "--db",
                                   ":memory:",  "--test-control", "--dev-sign-in"};
+    if (!_cert.empty()) args.insert(args.end(), {"--tls-cert", _cert, "--tls-key", _key});
     args.insert(args.end(), extra.begin(), extra.end());
     _pid = fork();
     if (_pid < 0) {
@@ -130,6 +139,7 @@ ServerProcess::Reply ServerProcess::http(const std::string& method, const std::s
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 10000L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    if (!_ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, _ca.c_str());
     if (curl_easy_perform(c) == CURLE_OK) {
         long code = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);

@@ -28,10 +28,12 @@ class ServerProcess {
 
     // The program's path in this build.
     static std::string program();
+    // The next start serves TLS with cert and key; the helper's own calls trust ca.
+    void set_tls(const std::string& ca, const std::string& cert, const std::string& key);
     bool start(const std::vector<std::string>& extra = {});
     void stop();
     int port() const { return _port; }
-    // "http://127.0.0.1:<port>".
+    // "http://127.0.0.1:<port>" ("https://localhost:<port>" with TLS).
     std::string base() const;
 
     Reply http(const std::string& method, const std::string& path, const std::string& body = "",
@@ -48,4 +50,5 @@ class ServerProcess {
     pid_t _pid = -1;
     int _port = 0;
     std::string _log;
+    std::string _ca, _cert, _key;
 };

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include "platform/files.h"
+#include "platform/testing/test_certs.h"
 #include "services/updater.h"
 #include "tests/services/account_fixture.h"
 
@@ -277,4 +278,26 @@ TEST_F(UpdaterTest, StoreChecksTheDigestAndMovesThePart) {
     EXPECT_FALSE(Updater::store(Boot::pack_path("gone.part"), Files::sha256_bytes(""),
                                 "korvane-601.zip", 601))
         << "a missing part has no digest";
+}
+
+class UpdaterTlsTest : public UpdaterTest {
+  protected:
+    std::vector<std::string> server_args() override {
+        std::vector<std::string> args = UpdaterTest::server_args();
+        certs = TestCerts::make(dir, {"localhost"}, {"127.0.0.1"});
+        if (certs.ok) server.set_tls(certs.ca_file, certs.cert_file, certs.key_file);
+        return args;
+    }
+    TestCerts certs;
+};
+
+TEST_F(UpdaterTlsTest, PackComesOverVerifiedTls) {
+    ASSERT_TRUE(certs.ok);
+    ASSERT_EQ(server.base().rfind("https://", 0), 0u);
+    run();
+    EXPECT_EQ(last(), Updater::NO_NETWORK) << "a server whose CA is not trusted";
+    app->os().env["KV_CA_FILE"] = certs.ca_file;
+    run();
+    EXPECT_EQ(last(), Updater::CLOSE_TO_FINISH);
+    EXPECT_TRUE(updater->installed());
 }
