@@ -5,9 +5,13 @@
 #
 # The texts are the literal first arguments of T::t, T::f, the two keys of
 # T::n (written as one gettext plural entry: msgid and msgid_plural are both
-# keys of their own), the model's text_pair, and texts marked with KV_TR. xgettext matches
-# the last name of a call, so a function of another class named t, f or n with
-# a literal argument is extracted too: give such functions another name.
+# keys of their own), the model's text_pair, and texts marked with KV_TR.
+# xgettext matches the last name of a call, so a function of another class
+# named t, f or n with a literal argument is extracted too: give such functions
+# another name. Of a choice `a ? "x" : "y"` inside a call only "x" is seen:
+# mark both with KV_TR. Display texts of the packaged tables (skin and recruit
+# names) are not code: the catalogue check adds them (DATA_TEXTS in
+# tests/services/catalog_check_test.cpp).
 # Add a folder to FOLDERS when it starts holding display texts, and a keyword
 # to KEYWORDS when a new function takes one (name:argument position).
 set -eu
