@@ -60,6 +60,8 @@ bool HttpRequest::start(SceneTree& tree, const Options& o) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!o.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.ca_file.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout_s * 1000));
+    // An announced length above the cap is refused before any byte is taken.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.max_body));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::_on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
@@ -107,7 +109,7 @@ void HttpRequest::_poll() {
     curl_easy_getinfo(static_cast<CURL*>(_easy), CURLINFO_RESPONSE_CODE, &status);
     HttpResult r = std::move(_result);
     r.status = static_cast<int>(status);
-    if (_too_large)
+    if (_too_large || code == CURLE_FILESIZE_EXCEEDED)
         r.error = HttpResult::Error::TOO_LARGE;
     else if (_file_error)
         r.error = HttpResult::Error::FILE;
