@@ -301,8 +301,11 @@ TEST_F(SaveDocument, DamagedTeamNameIsRefilledWithTheSameName) {
     EXPECT_EQ(Save::member_name("std3"), drawn["std3"]);
     Json after = on_disk()["equipe"];
     EXPECT_EQ(after["std3"], drawn["std3"]) << "the refill is written at load";
-    for (int k = 1; k <= 10; ++k)
-        if (k != 3) EXPECT_EQ(after["std" + std::to_string(k)], "Perso" + std::to_string(k));
+    for (int k = 1; k <= 10; ++k) {
+        if (k != 3) {
+            EXPECT_EQ(after["std" + std::to_string(k)], "Perso" + std::to_string(k));
+        }
+    }
 }
 
 TEST_F(SaveDocument, SameInstallationDrawsTheSameNames) {
