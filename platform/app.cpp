@@ -10,34 +10,6 @@
 #include "platform/files.h"
 #include "platform/gpu_context.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef KV_LEAK_CHECKED
-#include <dlfcn.h>
-#endif
-
-namespace {
-#ifdef KV_LEAK_CHECKED
-// Mesa keeps some allocations for the life of its libraries, and SDL unloads them at
-// exit, so the leak checker would report them. Sanitizer builds keep them loaded.
-void keep_gl_libraries_loaded() {
-    const char* libs[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"};
-    for (const char* lib : libs) dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    const char* dirs[] = {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/",
-                          "/usr/lib/dri/"};
-    for (const char* dir : dirs)
-        dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
-}
-#else
-void keep_gl_libraries_loaded() {}
-#endif
-} // namespace
-
 #ifdef KV_LEAK_CHECKED
 // libdbus (which SDL uses on the desktop) keeps buffers until process exit by design.
 extern "C" const char* __lsan_default_suppressions() {
@@ -69,7 +41,7 @@ App::~App() {
 }
 
 bool App::_init_sdl() {
-    keep_gl_libraries_loaded();
+    GpuContext::keep_gl_libraries_loaded();
     if (_headless) use_headless_drivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
         _sdl_up = true;

@@ -20,10 +20,11 @@
 namespace {
 int g_generation = 0;
 int g_counter = 0;
+} // namespace
 
-// Mesa keeps allocations for the life of its libraries and SDL unloads them, so
-// the leak checker would blame them on nobody: sanitizer builds keep them loaded.
-void keep_gl_libraries_loaded() {
+// Mesa keeps allocations for the life of its libraries and SDL unloads them, so the
+// leak checker would blame them on nobody.
+void GpuContext::keep_gl_libraries_loaded() {
 #ifdef KV_LEAK_CHECKED
     const char* libs[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
                           "libGL.so.1",       "libEGL.so.1",      "libGLESv2.so.2"};
@@ -34,7 +35,6 @@ void keep_gl_libraries_loaded() {
         dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
 #endif
 }
-} // namespace
 
 int GpuContext::generation() {
     return g_generation;

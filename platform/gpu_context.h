@@ -31,6 +31,10 @@ class GpuContext {
     // GL objects belong to the context current when they were made.
     static int generation();
 
+    // Sanitizer builds keep Mesa's libraries loaded to the end, so the leak checker
+    // does not report what they keep for their whole life; elsewhere it does nothing.
+    static void keep_gl_libraries_loaded();
+
   private:
     bool _make_context(SDL_Window* window);
 
