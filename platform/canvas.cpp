@@ -79,13 +79,8 @@ void Canvas::arc(Vec2 center, float radius, float start_angle, float end_angle, 
 void Canvas::texture_rect(std::shared_ptr<Texture> texture, const Rect2& r, Color modulate,
                           bool mirror_h, bool mirror_v) {
     if (!texture) return;
-    CanvasCommand& c = _add(CanvasOp::TEXTURE_RECT);
-    c.texture = std::move(texture);
-    c.rect = r;
-    c.source = Rect2(Vec2(), c.texture->size());
-    c.color = modulate;
-    c.mirror_h = mirror_h;
-    c.mirror_v = mirror_v;
+    const Rect2 whole(Vec2(), texture->size());
+    texture_rect_region(std::move(texture), r, whole, modulate, mirror_h, mirror_v);
 }
 
 void Canvas::texture_rect_region(std::shared_ptr<Texture> texture, const Rect2& r,
