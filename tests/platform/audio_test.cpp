@@ -15,34 +15,9 @@
 #include "platform/audio_recording_mixer.h"
 #include "platform/audio_soft_mixer.h"
 #include "platform/testing/test_app.h"
+#include "platform/testing/test_wav.h"
 
 namespace {
-
-// A 16-bit PCM WAV file in memory.
-std::string wav_bytes(int rate, int channels, const std::vector<int16_t>& samples) {
-    auto u32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [](std::string& s, uint16_t v) {
-        s += static_cast<char>(v & 0xFF);
-        s += static_cast<char>(v >> 8);
-    };
-    uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    std::string s = "RIFF";
-    u32(s, 36 + data);
-    s += "WAVEfmt ";
-    u32(s, 16);
-    u16(s, 1);
-    u16(s, static_cast<uint16_t>(channels));
-    u32(s, static_cast<uint32_t>(rate));
-    u32(s, static_cast<uint32_t>(rate * channels * 2));
-    u16(s, static_cast<uint16_t>(channels * 2));
-    u16(s, 16);
-    s += "data";
-    u32(s, data);
-    for (int16_t v : samples) u16(s, static_cast<uint16_t>(v));
-    return s;
-}
 
 // A mono buffer of frames samples all at value.
 std::shared_ptr<const AudioBuffer> constant(int frames, int16_t value, int rate = 44100) {
@@ -58,7 +33,7 @@ std::vector<float> render(AudioSoftMixer& m, int frames) {
 } // namespace
 
 TEST(AudioBuffer, DecodesWavAndRefusesOtherBytes) {
-    auto mono = AudioBuffer::from_wav(wav_bytes(22050, 1, {0, 1000, -1000, 32767}));
+    auto mono = AudioBuffer::from_wav(TestWav::bytes(22050, 1, {0, 1000, -1000, 32767}));
     ASSERT_TRUE(mono);
     EXPECT_EQ(mono->rate(), 22050);
     EXPECT_EQ(mono->channels(), 1);
@@ -66,7 +41,7 @@ TEST(AudioBuffer, DecodesWavAndRefusesOtherBytes) {
     EXPECT_EQ(mono->at(2, 0), -1000);
     EXPECT_EQ(mono->at(2, 1), -1000) << "a mono buffer gives its channel to both sides";
 
-    auto stereo = AudioBuffer::from_wav(wav_bytes(44100, 2, {1, 2, 3, 4}));
+    auto stereo = AudioBuffer::from_wav(TestWav::bytes(44100, 2, {1, 2, 3, 4}));
     ASSERT_TRUE(stereo);
     EXPECT_EQ(stereo->frames(), 2);
     EXPECT_EQ(stereo->at(1, 1), 4);

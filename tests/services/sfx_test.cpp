@@ -11,6 +11,7 @@
 
 #include "platform/audio_recording_mixer.h"
 #include "platform/testing/test_app.h"
+#include "platform/testing/test_wav.h"
 #include "save_fixture.h"
 #include "services/save.h"
 #include "services/sfx.h"
@@ -19,29 +20,7 @@ namespace {
 
 // A short 16-bit mono WAV file whose first sample tells the files apart.
 std::string wav(int16_t mark) {
-    std::vector<int16_t> samples(441, mark);
-    auto u32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [](std::string& s, uint16_t v) {
-        s += static_cast<char>(v & 0xFF);
-        s += static_cast<char>(v >> 8);
-    };
-    uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    std::string s = "RIFF";
-    u32(s, 36 + data);
-    s += "WAVEfmt ";
-    u32(s, 16);
-    u16(s, 1);
-    u16(s, 1);
-    u32(s, 44100);
-    u32(s, 88200);
-    u16(s, 2);
-    u16(s, 16);
-    s += "data";
-    u32(s, data);
-    for (int16_t v : samples) u16(s, static_cast<uint16_t>(v));
-    return s;
+    return TestWav::bytes(44100, 1, std::vector<int16_t>(441, mark));
 }
 
 std::string packaged(const std::string& name) {
