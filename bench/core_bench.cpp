@@ -6,17 +6,19 @@
 #include "core/prng.h"
 
 namespace {
+// One seeded random legal move, or a pass when the side to play is stuck.
+void random_move(KvGame& g, KvPrng& rng) {
+    KvColumns cols = g.legal_columns();
+    if (cols.empty())
+        g.pass_turn();
+    else
+        g.apply(cols[static_cast<int>(rng.below(cols.size()))], rng.next() < 0.5);
+}
+
 KvGame midgame(int moves) {
     KvGame g = KvGame::new_game(42, "easy");
     KvPrng rng = KvPrng::make(99);
-    for (int i = 0; i < moves && !g.over; ++i) {
-        KvColumns cols = g.legal_columns();
-        if (cols.empty()) {
-            g.pass_turn();
-            continue;
-        }
-        g.apply(cols[static_cast<int>(rng.below(cols.size()))], rng.next() < 0.5);
-    }
+    for (int i = 0; i < moves && !g.over; ++i) random_move(g, rng);
     return g;
 }
 } // namespace
@@ -60,11 +62,7 @@ static void BM_Replay60(benchmark::State& state) {
     KvPrng rng = KvPrng::make(3);
     while (g.moves_played() < 60) {
         if (g.over) g = KvGame::new_game(static_cast<int64_t>(rng.below(1000000)) + 1, "easy");
-        KvColumns cols = g.legal_columns();
-        if (cols.empty())
-            g.pass_turn();
-        else
-            g.apply(cols[static_cast<int>(rng.below(cols.size()))], rng.next() < 0.5);
+        random_move(g, rng);
     }
     Json hist = g.history_json();
     for (auto _ : state) {

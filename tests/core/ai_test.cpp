@@ -84,19 +84,6 @@ std::vector<KvGame> self_play_positions(int matches, int every) {
     }
     return out;
 }
-
-void expect_same_state(const KvGame& a, const KvGame& b, const std::string& what) {
-    EXPECT_EQ(a.board, b.board) << what;
-    EXPECT_EQ(a.turn, b.turn) << what;
-    EXPECT_EQ(a.escaped, b.escaped) << what;
-    EXPECT_EQ(a.over, b.over) << what;
-    EXPECT_EQ(a.winner, b.winner) << what;
-    EXPECT_EQ(a.moves_left, b.moves_left) << what;
-    EXPECT_EQ(a.passes, b.passes) << what;
-    EXPECT_EQ(a.history, b.history) << what;
-    EXPECT_EQ(a.streak_col, b.streak_col) << what;
-    EXPECT_EQ(a.streak_n, b.streak_n) << what;
-}
 } // namespace
 
 TEST(KvAi, OpeningSearchOfSeedOne) {
@@ -414,7 +401,7 @@ TEST(KvAi, ComputerMatchesAtEveryPairOfDifficulties) {
                 }
                 EXPECT_TRUE(g.over) << what << ": the match never ended";
                 KvGame r = KvGame::from_dict(g.to_dict());
-                expect_same_state(g, r, what + " replayed");
+                expect_same_game(g, r, what + " replayed");
             }
 }
 
@@ -439,14 +426,8 @@ TEST(KvAi, WorkersSearchWhileTheMatchGoesOn) {
             [&job, work]() mutable { job.answer = KvAi::choose(std::move(work), "hard"); });
         // Meanwhile: a random move on the original, as a player would.
         for (int k = 0; k < 2 && !g.over; ++k) {
-            KvColumns cols = g.legal_columns();
             seen += KvAi::nodes.load();
-            if (cols.empty()) {
-                g.pass_turn();
-                continue;
-            }
-            g.apply(cols[static_cast<int>(rng.below(cols.size()))], rng.next() < 0.5);
-            (void)g.to_dict();
+            if (play_random_move(g, rng)) (void)g.to_dict();
         }
     }
     for (Job& job : jobs) job.worker.join();

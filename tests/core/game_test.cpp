@@ -6,36 +6,6 @@
 #include "core/prng.h"
 #include "test_support.h"
 
-namespace {
-// Plays a match with seeded random legal moves, passing when a side is stuck.
-KvGame play_random(int64_t seed, int max_moves = 400) {
-    KvGame g = KvGame::new_game(seed, "easy");
-    KvPrng rng = KvPrng::make(seed ^ 0x5eed);
-    for (int i = 0; i < max_moves && !g.over; ++i) {
-        KvColumns cols = g.legal_columns();
-        if (cols.empty()) {
-            g.pass_turn();
-            continue;
-        }
-        int c = cols[static_cast<int>(rng.below(cols.size()))];
-        g.apply(c, rng.next() < 0.5);
-    }
-    return g;
-}
-
-void expect_same(const KvGame& a, const KvGame& b, const std::string& what) {
-    EXPECT_EQ(a.board, b.board) << what;
-    EXPECT_EQ(a.turn, b.turn) << what;
-    EXPECT_EQ(a.escaped, b.escaped) << what;
-    EXPECT_EQ(a.over, b.over) << what;
-    EXPECT_EQ(a.winner, b.winner) << what;
-    EXPECT_EQ(a.moves_left, b.moves_left) << what;
-    EXPECT_EQ(a.history, b.history) << what;
-    EXPECT_EQ(a.streak_col, b.streak_col) << what;
-    EXPECT_EQ(a.streak_n, b.streak_n) << what;
-}
-} // namespace
-
 TEST(KvGame, NewGameSeedOne) {
     KvGame g = KvGame::new_game(1, "easy");
     std::vector<std::string> want{".##..##.##...#.", ".......#...#...", "...b#.b#rr.....",
@@ -131,12 +101,12 @@ TEST(KvGame, ReplayAcceptsPassesWhenColumnsAreLegal) {
 TEST(KvGame, FromDictDefaults) {
     KvGame a = KvGame::from_dict(Json::object());
     KvGame b = KvGame::new_game(0, "easy");
-    expect_same(a, b, "empty record");
+    expect_same_game(a, b, "empty record");
     EXPECT_EQ(a.difficulty, "easy");
     Json bad = {{"seed", "x"}, {"difficulty", 3}, {"history", "nope"}, {"adventure", 7}};
-    expect_same(KvGame::from_dict(bad), b, "ill-typed record");
+    expect_same_game(KvGame::from_dict(bad), b, "ill-typed record");
     KvGame huge = KvGame::from_dict(Json{{"seed", 1e300}});
-    expect_same(huge, b, "a seed that does not fit falls back to 0");
+    expect_same_game(huge, b, "a seed that does not fit falls back to 0");
 }
 
 TEST(KvGame, RecordRoundTrip) {
@@ -145,7 +115,7 @@ TEST(KvGame, RecordRoundTrip) {
         GameRecord rec = g.to_dict();
         EXPECT_FALSE(rec.contains("adventure"));
         KvGame back = KvGame::from_dict(KvJson::parse(rec.dump()));
-        expect_same(g, back, "seed " + std::to_string(seed));
+        expect_same_game(g, back, "seed " + std::to_string(seed));
     }
 }
 
@@ -153,7 +123,7 @@ TEST(KvGame, ReplayOfManyMatchesRebuildsTheState) {
     for (int64_t seed = 1; seed <= 60; ++seed) {
         KvGame g = play_random(seed);
         KvGame r = KvGame::replay(seed, "easy", g.history_json());
-        expect_same(g, r, "seed " + std::to_string(seed));
+        expect_same_game(g, r, "seed " + std::to_string(seed));
     }
 }
 
