@@ -571,3 +571,48 @@ TEST_F(ServerTest, TwoClientsPlayAWholeMatchAndStayInStep) {
     EXPECT_EQ(KvJson::get_int(over_a, "winner", -5), ga.winner);
     EXPECT_EQ(over_a, over_b);
 }
+
+TEST_F(ServerTest, ReplacingADeviceDuringAMatchKeepsTheMatchWithoutAGrace) {
+    Pair p = pair();
+    Player other_device = join(p.a.token());
+    EXPECT_EQ(KvJson::get_bool(other_device.welcome, "in_match"), true);
+    Json m = other_device.ws->read_kind("match");
+    EXPECT_EQ(KvJson::get_int(m, "you"), KvJson::get_int(p.ma, "you"));
+    EXPECT_EQ(KvJson::get_text(p.a.ws->read_kind("error"), "code"), "replaced");
+    EXPECT_TRUE(p.a.ws->wait_closed());
+    // The opponent hears of no absence, and nothing ends after the grace.
+    EXPECT_TRUE(p.b.ws->read_kind("opp_gone", 0.3).is_null());
+    advance(61);
+    for (const Json& msg : p.b.ws->drain(0.3))
+        EXPECT_FALSE(t_of(msg) == "over" && KvJson::get_text(msg, "reason") == "gone");
+}
+
+class TinyServerTest : public ServerTest {
+    void configure(ServerConfig& c) override { c.max_connections = 3; }
+};
+
+TEST_F(TinyServerTest, ConnectionsBeyondTheBoundAreRefused) {
+    Player a = join();
+    Player b = join();
+    Player c = join();
+    WsClient extra;
+    bool refused = !extra.connect(port);
+    if (!refused) {
+        extra.send({{"t", "hello"}, {"v", 2}, {"token", ""}, {"account", ""}});
+        refused = extra.read(0.5).is_null();
+    }
+    EXPECT_TRUE(refused);
+    c.ws->close();
+    c.ws.reset();
+    // The freed place is taken again once the server has seen the close.
+    bool welcomed = false;
+    for (int i = 0; i < 20 && !welcomed; ++i) {
+        WsClient d;
+        if (d.connect(port)) {
+            d.send({{"t", "hello"}, {"v", 2}, {"token", ""}, {"account", ""}});
+            welcomed = t_of(d.read(0.2)) == "welcome";
+        }
+        if (!welcomed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(welcomed);
+}
