@@ -8,7 +8,6 @@
 // number of moves from 1 to 5, simpler first within each move count. The
 // same seed always gives the same file.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_args.h"
 #include "core/json.h"
 #include "core/log.h"
 #include "core/puzzle.h"
@@ -34,15 +34,6 @@ struct Found {
 int usage() {
     std::fprintf(stderr, "usage: make_puzzles [--seed N] [--per N] [--out FILE]\n");
     return 2;
-}
-
-bool parse_int(const char* s, int64_t& out) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s, &end, 10);
-    if (errno != 0 || end == s || *end != '\0') return false;
-    out = v;
-    return true;
 }
 
 std::vector<std::string> rows_of(const KvBoard& b) {
@@ -90,9 +81,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
         if (arg == "--seed") {
-            if (!parse_int(argv[++i], seed)) return usage();
+            if (!CliArgs::parse_int(argv[++i], seed)) return usage();
         } else if (arg == "--per") {
-            if (!parse_int(argv[++i], per) || per < 1 || per > 99) return usage();
+            if (!CliArgs::parse_int(argv[++i], per) || per < 1 || per > 99) return usage();
         } else if (arg == "--out") {
             out_path = argv[++i];
         } else {

@@ -8,7 +8,6 @@
 //                                      (easy, medium, hard), printing each move, then
 //                                      the record and whether it replays to the same end
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli_args.h"
 #include "core/ai.h"
 #include "core/game.h"
 #include "core/prng.h"
@@ -26,15 +26,6 @@ int usage() {
                          "       korvane-cli ai [--seed N] [--blue D] [--red D] [--slip N]"
                          " [--bonus N] [--malus N]\n");
     return 2;
-}
-
-bool parse_int(const char* s, int64_t& out) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s, &end, 10);
-    if (errno != 0 || end == s || *end != '\0') return false;
-    out = v;
-    return true;
 }
 
 void print_board(const KvGame& g) {
@@ -168,7 +159,7 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             std::string a = argv[i];
             if (a == "--seed" && i + 1 < argc) {
-                if (!parse_int(argv[++i], seed)) {
+                if (!CliArgs::parse_int(argv[++i], seed)) {
                     std::fprintf(stderr, "korvane-cli: --seed takes a whole number\n");
                     return 2;
                 }
@@ -191,7 +182,7 @@ int main(int argc, char** argv) {
                            : a == "--malus" ? &o.malus
                                             : nullptr;
             if (num) {
-                if (!parse_int(v, *num)) {
+                if (!CliArgs::parse_int(v, *num)) {
                     std::fprintf(stderr, "korvane-cli: %s takes a whole number\n", a.c_str());
                     return 2;
                 }
