@@ -19,12 +19,6 @@ const Color GREEN = Color::hex(0x3CB371);
 const Color KRAFT = Color::hex(0xD9A86C);
 const int TYPE_SCALE[] = {13, 15, 17, 20, 28};
 
-std::shared_ptr<Font> font_file(const char* name) {
-    const std::string path = std::string(KV_SOURCE_DIR) + "/fonts/" + name;
-    std::shared_ptr<Font> f = std::filesystem::exists(path) ? Font::load(path) : nullptr;
-    return f ? f : Font::fallback();
-}
-
 std::shared_ptr<Texture> gradient_texture() {
     Image img(64, 64);
     for (int y = 0; y < 64; ++y) {
@@ -34,15 +28,6 @@ std::shared_ptr<Texture> gradient_texture() {
         }
     }
     return Texture::from_image(img, false, true);
-}
-
-std::vector<Vec2> star(Vec2 c, float outer, float inner, int points) {
-    std::vector<Vec2> pts;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = -1.5707963f + 3.14159265f * float(i) / float(points);
-        pts.push_back(c + Vec2::from_angle(a) * (i % 2 == 0 ? outer : inner));
-    }
-    return pts;
 }
 
 } // namespace

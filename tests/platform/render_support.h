@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/draw_list.h"
+#include "platform/font.h"
 #include "platform/gpu_context.h"
 #include "platform/render_target.h"
 #include "platform/renderer.h"
@@ -47,4 +51,21 @@ class GpuTest : public ::testing::Test {
 
 inline float alpha_at(const Image& img, int x, int y) {
     return img.get_pixel(x, y).a;
+}
+
+// A star of `points` tips around c, the tips at `outer` and the notches at `inner`.
+inline std::vector<Vec2> star(Vec2 c, float outer, float inner, int points) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = -1.5707963f + 3.14159265f * float(i) / float(points);
+        pts.push_back(c + Vec2::from_angle(a) * (i % 2 == 0 ? outer : inner));
+    }
+    return pts;
+}
+
+// One of the game's fonts when the set-up step fetched it, else the built-in one.
+inline std::shared_ptr<Font> font_file(const char* name) {
+    const std::string path = std::string(KV_SOURCE_DIR) + "/fonts/" + name;
+    std::shared_ptr<Font> f = std::filesystem::exists(path) ? Font::load(path) : nullptr;
+    return f ? f : Font::fallback();
 }

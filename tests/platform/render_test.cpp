@@ -7,15 +7,6 @@
 
 namespace {
 
-std::vector<Vec2> star(Vec2 c, float outer, float inner, int points) {
-    std::vector<Vec2> pts;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = -1.5707963f + 3.14159265f * float(i) / float(points);
-        pts.push_back(c + Vec2::from_angle(a) * (i % 2 == 0 ? outer : inner));
-    }
-    return pts;
-}
-
 Image checkerboard(int size) {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {

@@ -35,12 +35,6 @@ const Color GOLD = Color::hex(0xF6B92B);
 const Color GREEN = Color::hex(0x3CB371);
 const Color KRAFT = Color::hex(0xD9A86C);
 
-std::shared_ptr<Font> font_file(const char* name) {
-    const std::string path = std::string(KV_SOURCE_DIR) + "/fonts/" + name;
-    std::shared_ptr<Font> f = std::filesystem::exists(path) ? Font::load(path) : nullptr;
-    return f ? f : Font::fallback();
-}
-
 struct Fonts {
     std::shared_ptr<Font> regular = font_file("Inter-Regular.ttf");
     std::shared_ptr<Font> semibold = font_file("Inter-SemiBold.ttf");
