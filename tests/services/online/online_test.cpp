@@ -251,12 +251,11 @@ TEST_F(LinkTest, BackOffWaitsGrowToFifteenSecondsAndLinkLostOncePerOutage) {
     server.cut(1);
     ASSERT_TRUE(io([&] { return link->state() == "retry"; }));
     EXPECT_EQ(count("link_lost"), 2);
-    double at = now();
-    advance(0.9);
-    EXPECT_EQ(link->state(), "retry");
-    advance(0.15);
+    const double at = now();
+    while (link->state() == "retry" && now() - at < 5.0) app.step();
     EXPECT_EQ(link->state(), "connecting");
-    EXPECT_NEAR(now() - at, 1.0, 0.1);
+    EXPECT_GE(now() - at, 1.0);
+    EXPECT_LE(now() - at, 1.05);
 }
 
 TEST_F(LinkTest, DropWithoutPersistGoesIdleOnce) {
