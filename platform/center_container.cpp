@@ -6,12 +6,7 @@
 CenterContainer::CenterContainer(std::string name) : Container(std::move(name)) {}
 
 Vec2 CenterContainer::get_minimum_size() const {
-    Vec2 m;
-    for (Control* c : layout_children()) {
-        const Vec2 k = c->get_combined_minimum_size();
-        m = Vec2(std::max(m.x, k.x), std::max(m.y, k.y));
-    }
-    return m;
+    return children_minimum_size();
 }
 
 void CenterContainer::sort_children() {

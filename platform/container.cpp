@@ -1,5 +1,6 @@
 #include "platform/container.h"
 
+#include <algorithm>
 #include <cmath>
 
 Container::Container(std::string name) : Control(std::move(name)) {
@@ -30,6 +31,15 @@ const std::vector<Control*>& Container::layout_children() const {
         if (c && c->is_visible() && !c->is_queued_for_deletion()) _kids.push_back(c);
     }
     return _kids;
+}
+
+Vec2 Container::children_minimum_size() const {
+    Vec2 m;
+    for (Control* c : layout_children()) {
+        const Vec2 k = c->get_combined_minimum_size();
+        m = Vec2(std::max(m.x, k.x), std::max(m.y, k.y));
+    }
+    return m;
 }
 
 void Container::fit_child_in_rect(Control* child, const Rect2& rect) {

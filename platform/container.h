@@ -33,6 +33,8 @@ class Container : public Control {
     static void place_child(Control* child, Vec2 position, Vec2 size);
     // The visible child controls, in order.
     const std::vector<Control*>& layout_children() const;
+    // The largest combined least size of the visible children, on each axis.
+    Vec2 children_minimum_size() const;
 
     void size_changed() override;
 

@@ -18,13 +18,8 @@ void MarginContainer::set_margin_all(float value) {
 }
 
 Vec2 MarginContainer::get_minimum_size() const {
-    Vec2 m;
-    for (Control* c : layout_children()) {
-        const Vec2 k = c->get_combined_minimum_size();
-        m = Vec2(std::max(m.x, k.x), std::max(m.y, k.y));
-    }
-    return m + Vec2(_margins[SIDE_LEFT] + _margins[SIDE_RIGHT],
-                    _margins[SIDE_TOP] + _margins[SIDE_BOTTOM]);
+    return children_minimum_size() + Vec2(_margins[SIDE_LEFT] + _margins[SIDE_RIGHT],
+                                          _margins[SIDE_TOP] + _margins[SIDE_BOTTOM]);
 }
 
 void MarginContainer::sort_children() {

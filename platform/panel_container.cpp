@@ -23,12 +23,7 @@ StyleBox& PanelContainer::edit_style() {
 }
 
 Vec2 PanelContainer::get_minimum_size() const {
-    Vec2 m;
-    for (Control* c : layout_children()) {
-        const Vec2 k = c->get_combined_minimum_size();
-        m = Vec2(std::max(m.x, k.x), std::max(m.y, k.y));
-    }
-    return m + _style.minimum_size();
+    return children_minimum_size() + _style.minimum_size();
 }
 
 void PanelContainer::sort_children() {
