@@ -121,6 +121,13 @@ GLuint link(const char* fragment) {
     return p;
 }
 
+// Clears the whole bound target to the colour (premultiplied, as everything is drawn).
+void clear_all(Color c) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 } // namespace
 
 Renderer::~Renderer() {
@@ -216,9 +223,7 @@ void Renderer::begin(int width, int height, Color clear) {
     _draw_calls = 0;
     if (!valid()) return;
     _bind_target(0, width, height, false);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clear_all(clear);
 }
 
 void Renderer::begin_target(RenderTarget& target, Color clear, bool keep) {
@@ -226,11 +231,7 @@ void Renderer::begin_target(RenderTarget& target, Color clear, bool keep) {
     if (!valid() || !target.valid()) return;
     // Rows of a target run top-down in memory, like an Image, so it is drawn flipped.
     _bind_target(target.framebuffer(), target.width(), target.height(), true);
-    if (!keep) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (!keep) clear_all(clear);
 }
 
 void Renderer::end() {
