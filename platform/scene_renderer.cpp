@@ -26,16 +26,7 @@ void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate,
         Rect2 local;
         if (ci->clip_children(local)) {
             // Children are cut to the item's rectangle, as target pixels.
-            const Vec2 q[4] = {
-                global.xform(local.position), global.xform(Vec2(local.end().x, local.position.y)),
-                global.xform(local.end()), global.xform(Vec2(local.position.x, local.end().y))};
-            float x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y;
-            for (const Vec2& v : q) {
-                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
-                y1 = std::max(y1, v.y);
-            }
-            Rect2 r(std::round(x0), std::round(y0), std::round(x1) - std::round(x0),
-                    std::round(y1) - std::round(y0));
+            const Rect2 r = global.xform_pixel_bounds(local);
             clip_rect = clip ? clip_rect.intersection(r) : r;
             clip = true;
         }

@@ -638,20 +638,10 @@ void Tessellator::command(const CanvasCommand& c, const Transform2D& global, Dra
     case CanvasOp::STRING:
         _string(c, m, out);
         break;
-    case CanvasOp::CLIP_PUSH: {
-        const Rect2& r = c.rect;
-        const Vec2 q[4] = {m.xform(r.position), m.xform(Vec2(r.end().x, r.position.y)),
-                           m.xform(r.end()), m.xform(Vec2(r.position.x, r.end().y))};
-        float x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y;
-        for (const Vec2& v : q) {
-            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
-            y1 = std::max(y1, v.y);
-        }
-        x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
-        _clips.push_back(Rect2(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+    case CanvasOp::CLIP_PUSH:
+        _clips.push_back(m.xform_pixel_bounds(c.rect));
         _apply_clip(out);
         break;
-    }
     case CanvasOp::CLIP_POP:
         if (!_clips.empty()) _clips.pop_back();
         _apply_clip(out);

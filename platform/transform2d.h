@@ -5,6 +5,7 @@
 // Makers cover translation, rotation, scale, skew and mirror.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rect2.h"
@@ -55,4 +56,16 @@ struct Transform2D {
         return {ix, iy, io};
     }
     Transform2D translated(Vec2 t) const { return *this * translation(t); }
+    // The box of r's four mapped corners, its edges rounded to whole pixels.
+    Rect2 xform_pixel_bounds(const Rect2& r) const {
+        const Vec2 q[4] = {xform(r.position), xform(Vec2(r.end().x, r.position.y)), xform(r.end()),
+                           xform(Vec2(r.position.x, r.end().y))};
+        float x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y;
+        for (const Vec2& v : q) {
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+            y1 = std::max(y1, v.y);
+        }
+        x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+        return Rect2(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
 };
