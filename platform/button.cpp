@@ -182,12 +182,11 @@ void Button::draw(Canvas& canvas) {
     if (_text.empty()) return;
     Color c = _colors[s];
     if (s == NORMAL && has_focus()) c = _colors[FOCUS];
-    const auto& cm = style(s).content_margin;
-    const float inner_h = size().y - cm[StyleBox::TOP] - cm[StyleBox::BOTTOM];
+    const Rect2 inner = style(s).content_rect(size());
     const float line = _font->line_height(_font_size);
     const float baseline =
-        std::round(cm[StyleBox::TOP] + (inner_h - line) / 2.0f + _font->ascent(_font_size));
-    const float inner_w = size().x - cm[StyleBox::LEFT] - cm[StyleBox::RIGHT];
-    const std::string shown = _ellipsis ? _font->ellipsize(_text, inner_w, _font_size) : _text;
-    canvas.string(_font, Vec2(cm[StyleBox::LEFT], baseline), shown, _font_size, c, _align, inner_w);
+        std::round(inner.position.y + (inner.size.y - line) / 2.0f + _font->ascent(_font_size));
+    const std::string shown = _ellipsis ? _font->ellipsize(_text, inner.size.x, _font_size) : _text;
+    canvas.string(_font, Vec2(inner.position.x, baseline), shown, _font_size, c, _align,
+                  inner.size.x);
 }

@@ -190,10 +190,7 @@ Vec2 LineEdit::get_minimum_size() const {
 }
 
 Rect2 LineEdit::_inner() const {
-    const auto& cm = _styles[NORMAL].content_margin;
-    return Rect2(cm[StyleBox::LEFT], cm[StyleBox::TOP],
-                 size().x - cm[StyleBox::LEFT] - cm[StyleBox::RIGHT],
-                 size().y - cm[StyleBox::TOP] - cm[StyleBox::BOTTOM]);
+    return _styles[NORMAL].content_rect(size());
 }
 
 float LineEdit::_x_of(int column) const {

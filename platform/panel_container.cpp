@@ -27,10 +27,7 @@ Vec2 PanelContainer::get_minimum_size() const {
 }
 
 void PanelContainer::sort_children() {
-    const auto& cm = _style.content_margin;
-    const Rect2 inner(cm[StyleBox::LEFT], cm[StyleBox::TOP],
-                      size().x - cm[StyleBox::LEFT] - cm[StyleBox::RIGHT],
-                      size().y - cm[StyleBox::TOP] - cm[StyleBox::BOTTOM]);
+    const Rect2 inner = _style.content_rect(size());
     for (Control* c : layout_children()) fit_child_in_rect(c, inner);
 }
 

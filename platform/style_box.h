@@ -35,5 +35,11 @@ struct StyleBox {
         return Vec2(content_margin[LEFT] + content_margin[RIGHT],
                     content_margin[TOP] + content_margin[BOTTOM]);
     }
+    // The rectangle inside the content margins of a box of this size, in the box's coordinates.
+    Rect2 content_rect(Vec2 size) const {
+        return Rect2(content_margin[LEFT], content_margin[TOP],
+                     size.x - content_margin[LEFT] - content_margin[RIGHT],
+                     size.y - content_margin[TOP] - content_margin[BOTTOM]);
+    }
     bool operator==(const StyleBox&) const = default;
 };
