@@ -9,6 +9,7 @@
 #include "platform/scene_tree.h"
 #include "platform/websocket_client.h"
 #include "services/save.h"
+#include "services/session.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ Online::Online() : Node("Online") {}
 Online::~Online() = default;
 
 Online* Online::shared(SceneTree& tree) {
-    Online* link = _shared.get();
+    auto* link = dynamic_cast<Online*>(Session::online.get());
     if (link && link->get_tree() == &tree) return link;
     link = tree.root()->add(std::make_unique<Online>());
-    _shared = link->weak_as<Online>();
+    Session::online = link->weak();
     return link;
 }
 

@@ -50,8 +50,8 @@ class Online : public Node {
     Online();
     ~Online() override;
 
-    // The one link of this tree: made under the root, named "Online", when there is none
-    // (or it was freed); not connected by this call.
+    // The one link, kept in Session::online: made under the root, named "Online", when there
+    // is none (or it was freed); not connected by this call.
     static Online* shared(SceneTree& tree);
 
     // KV_URL when set and not empty, else URL.
@@ -143,6 +143,4 @@ class Online : public Node {
     uint64_t _poll_hook = 0;
     uint64_t _resume_hook = 0;
     std::string _frame_text;
-
-    static inline Weak<Online> _shared;
 };

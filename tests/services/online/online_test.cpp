@@ -13,7 +13,9 @@
 #include "core/log.h"
 #include "platform/testing/script_server.h"
 #include "platform/testing/test_app.h"
+#include "platform/testing/test_certs.h"
 #include "services/online.h"
+#include "services/session.h"
 #include "tests/services/save_fixture.h"
 
 namespace {
@@ -548,17 +550,45 @@ TEST_F(LinkTest, ForegroundInRetryAttemptsAtTheNextFrame) {
     ASSERT_TRUE(io([&] { return link->is_welcomed(); }));
 }
 
-TEST_F(LinkTest, SharedLinkLivesUnderTheRoot) {
+TEST_F(LinkTest, SharedLinkLivesUnderTheRootAndInTheSession) {
+    Session::online.reset();
     Online* a = Online::shared(app.tree());
+    EXPECT_EQ(Session::online.get(), a);
     EXPECT_EQ(a, Online::shared(app.tree()));
     EXPECT_EQ(a->get_parent(), app.root());
     EXPECT_EQ(a->name(), "Online");
     EXPECT_EQ(a->state(), "idle");
     a->queue_free();
     app.step();
+    EXPECT_EQ(Session::online.get(), nullptr);
     Online* b = Online::shared(app.tree());
+    EXPECT_EQ(Session::online.get(), b);
     EXPECT_EQ(b->get_parent(), app.root());
     EXPECT_EQ(b->state(), "idle");
+}
+
+TEST_F(LinkTest, SecureAddressWithTheTestCa) {
+    const std::string dir = at("certs");
+    std::filesystem::create_directory(dir);
+    TestCerts certs = TestCerts::make(dir, {"localhost"}, {});
+    ASSERT_TRUE(certs.ok);
+    ScriptServer::Options o;
+    o.cert_file = certs.cert_file;
+    o.key_file = certs.key_file;
+    ScriptServer tls(o);
+    tls.on_frame([&](int conn, const std::string& frame) {
+        if (KvJson::get_text(KvJson::parse(frame), "t") == "hello")
+            tls.send(conn, R"({"t":"welcome","quick":true,"name":"Souris 3","token":""})");
+    });
+    app.os().env["KV_URL"] = tls.ws_url("/korvane-online/ws", "localhost");
+    link->open();
+    ASSERT_TRUE(io([&] { return link->state() == "idle"; })) << "an unknown CA is refused";
+    EXPECT_EQ(count("unreachable"), 1);
+    EXPECT_EQ(tls.opened(), 0);
+    app.os().env["KV_CA_FILE"] = certs.ca_file;
+    link->open();
+    ASSERT_TRUE(io([&] { return link->is_welcomed(); }));
+    EXPECT_EQ(link->guest_name, "Souris 3");
 }
 
 TEST_F(LinkTest, NothingSecretIsLogged) {
