@@ -410,7 +410,8 @@ TEST_F(LinkTest, SilenceForTwentyFiveSecondsDropsTheLink) {
     open_welcomed();
     advance(24.9);
     EXPECT_EQ(link->state(), "open");
-    EXPECT_EQ(kinds(1, "ping"), 2) << "a ping every 10 s";
+    EXPECT_TRUE(ScriptServer::wait_for([&] { return kinds(1, "ping") == 2; }))
+        << "a ping every 10 s";
     advance(0.2);
     EXPECT_EQ(link->state(), "retry");
     EXPECT_EQ(count("link_lost"), 1);
