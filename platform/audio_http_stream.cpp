@@ -1,15 +1,8 @@
 #include "platform/audio_http_stream.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 
-namespace {
-bool curl_ready() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
-} // namespace
+#include "platform/curl_setup.h"
 
 AudioHttpStream::AudioHttpStream(size_t read_chunk) : _read_size(read_chunk ? read_chunk : 1) {}
 
@@ -19,7 +12,7 @@ AudioHttpStream::~AudioHttpStream() {
 
 bool AudioHttpStream::connect_to_host(const std::string& host, int port, bool tls) {
     close();
-    if (host.empty() || port <= 0 || port > 65535 || !curl_ready()) return false;
+    if (host.empty() || port <= 0 || port > 65535 || !CurlSetup::ready()) return false;
     _host = host;
     _port = port;
     _tls = tls;
@@ -29,35 +22,21 @@ bool AudioHttpStream::connect_to_host(const std::string& host, int port, bool tl
 
 bool AudioHttpStream::request(const std::string& path, const std::vector<std::string>& headers) {
     if (_status != Status::CONNECTED || _easy) return false;
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
-    if (!easy || !multi) {
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        return false;
-    }
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    if (!CurlSetup::open(easy, multi)) return false;
     std::string url = std::string(_tls ? "https://" : "http://") + _host + ":" +
                       std::to_string(_port) + (path.empty() || path[0] != '/' ? "/" : "") + path;
-    curl_slist* list = nullptr;
-    for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
+    curl_slist* list = CurlSetup::header_list(headers);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlSetup::apply_safe_defaults(easy);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AudioHttpStream::_on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &AudioHttpStream::_on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-        curl_slist_free_all(list);
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
-        return false;
-    }
+    if (!CurlSetup::attach(easy, multi, list)) return false;
     _easy = easy;
     _multi = multi;
     _headers = list;

@@ -1,16 +1,9 @@
 #include "platform/http_request.h"
 
 #include <cstdio>
-#include <curl/curl.h>
 
+#include "platform/curl_setup.h"
 #include "platform/scene_tree.h"
-
-namespace {
-bool curl_ready() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
-} // namespace
 
 HttpRequest::HttpRequest() = default;
 
@@ -20,14 +13,10 @@ HttpRequest::~HttpRequest() {
 
 bool HttpRequest::start(SceneTree& tree, const Options& o) {
     _close();
-    if (!curl_ready() || o.url.empty()) return false;
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
-    if (!easy || !multi) {
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        return false;
-    }
+    if (!CurlSetup::ready() || o.url.empty()) return false;
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    if (!CurlSetup::open(easy, multi)) return false;
     _result = HttpResult();
     _max = o.max_body;
     _got = 0;
@@ -41,8 +30,7 @@ bool HttpRequest::start(SceneTree& tree, const Options& o) {
             return false;
         }
     }
-    curl_slist* list = nullptr;
-    for (const std::string& h : o.headers) list = curl_slist_append(list, h.c_str());
+    curl_slist* list = CurlSetup::header_list(o.headers);
     curl_easy_setopt(easy, CURLOPT_URL, o.url.c_str());
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, o.method.c_str());
     if (o.method == "GET") curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -53,23 +41,14 @@ bool HttpRequest::start(SceneTree& tree, const Options& o) {
                          static_cast<curl_off_t>(_request_body.size()));
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlSetup::apply_safe_defaults(easy);
     if (!o.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.ca_file.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout_s * 1000));
     // An announced length above the cap is refused before any byte is taken.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.max_body));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::_on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-        curl_slist_free_all(list);
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
-        return false;
-    }
+    if (!CurlSetup::attach(easy, multi, list)) return false;
     _easy = easy;
     _multi = multi;
     _headers = list;
