@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/testing/test_certs.h"
+
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
@@ -246,6 +248,13 @@ void ScriptServer::Impl::accept() {
         }
         accept();
     });
+}
+
+ScriptServer::Options ScriptServer::tls_options(const TestCerts& certs) {
+    Options o;
+    o.cert_file = certs.cert_file;
+    o.key_file = certs.key_file;
+    return o;
 }
 
 ScriptServer::ScriptServer(Options options) : _impl(std::make_unique<Impl>()) {

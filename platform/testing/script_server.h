@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct TestCerts;
+
 class ScriptServer {
   public:
     struct Options {
@@ -36,6 +38,9 @@ class ScriptServer {
     using HttpHandler = std::function<HttpReply(const HttpSeen&)>;
     using FrameHandler = std::function<void(int conn, const std::string& frame)>;
     using OpenHandler = std::function<void(int conn)>;
+
+    // Options for a TLS server presenting the certificate of certs.
+    static Options tls_options(const TestCerts& certs);
 
     explicit ScriptServer(Options options = {});
     ~ScriptServer();

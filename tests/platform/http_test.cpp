@@ -1,28 +1,17 @@
 // HttpRequest against a scripted server on loopback, plain and TLS.
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 #include "platform/http_request.h"
 #include "platform/testing/script_server.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/testing/test_app.h"
 #include "platform/testing/test_certs.h"
 
 namespace {
 
 using Error = HttpResult::Error;
-
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kv-http-XXXXXX";
-        path = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 class HttpTest : public ::testing::Test {
   protected:
@@ -124,7 +113,7 @@ TEST_F(HttpTest, BodyOverTheCapFails) {
 }
 
 TEST_F(HttpTest, DownloadsIntoAFile) {
-    TempDir dir;
+    TempDir dir{"kv-http"};
     ScriptServer server;
     const std::string pack(300000, 'p');
     server.on_http([&](const ScriptServer::HttpSeen&) { return reply(200, pack); });
@@ -217,13 +206,10 @@ class HttpTls : public HttpTest {
         HttpTest::SetUp();
         certs = TestCerts::make(dir.path, {"localhost"}, {});
         ASSERT_TRUE(certs.ok);
-        ScriptServer::Options o;
-        o.cert_file = certs.cert_file;
-        o.key_file = certs.key_file;
-        server = std::make_unique<ScriptServer>(o);
+        server = std::make_unique<ScriptServer>(ScriptServer::tls_options(certs));
         server->on_http([](const ScriptServer::HttpSeen&) { return reply(200, "{}"); });
     }
-    TempDir dir;
+    TempDir dir{"kv-http"};
     TestCerts certs;
     std::unique_ptr<ScriptServer> server;
 };

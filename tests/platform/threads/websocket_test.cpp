@@ -1,11 +1,10 @@
 // The WebSocket client against a scripted server on loopback, plain and TLS.
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "platform/testing/script_server.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/testing/test_certs.h"
 #include "platform/websocket_client.h"
 
@@ -26,17 +25,6 @@ bool pump(WebSocketClient& ws, const std::function<bool()>& pred, int ms = 2000)
 bool pump_state(WebSocketClient& ws, State s) {
     return pump(ws, [&] { return ws.state() == s; });
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kv-ws-XXXXXX";
-        path = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 // A port on loopback where nothing listens (a closed server's).
 int closed_port() {
@@ -194,14 +182,11 @@ class WebSocketTls : public ::testing::Test {
     void SetUp() override {
         certs = TestCerts::make(dir.path, {"localhost"}, {});
         ASSERT_TRUE(certs.ok);
-        ScriptServer::Options o;
-        o.cert_file = certs.cert_file;
-        o.key_file = certs.key_file;
-        server = std::make_unique<ScriptServer>(o);
+        server = std::make_unique<ScriptServer>(ScriptServer::tls_options(certs));
         ASSERT_TRUE(server->ok());
         server->on_frame([this](int conn, const std::string& f) { server->send(conn, f); });
     }
-    TempDir dir;
+    TempDir dir{"kv-ws"};
     TestCerts certs;
     std::unique_ptr<ScriptServer> server;
 };
