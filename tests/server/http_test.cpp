@@ -239,16 +239,8 @@ TEST_F(ServerTest, TheTestControlCanForceAnAnswer) {
 
 class NoControlTest : public ServerTest {
     void configure(ServerConfig& c) override { c.test_control = false; }
-    void SetUp() override {
-        ServerConfig c;
-        c.port = 0;
-        c.quiet = true;
-        configure(c);
-        server = std::make_unique<GameServer>(c);
-        ASSERT_TRUE(server->start());
-        server->run_in_thread();
-        port = server->port();
-    }
+    // No test control, no development sign-in and the clock left running.
+    void SetUp() override { start_server(quiet_config()); }
 };
 
 TEST_F(NoControlTest, TheTestControlIsOffByDefault) {

@@ -18,19 +18,30 @@ class ServerTest : public ::testing::Test {
     virtual void configure(ServerConfig&) {}
 
     void SetUp() override {
+        ServerConfig c = quiet_config();
+        c.test_control = true;
+        c.dev_sign_in = true;
+        start_server(c);
+        if (HasFatalFailure()) return;
+        control("clock", {{"freeze", true}});
+    }
+    void TearDown() override { server.reset(); }
+
+    // A quiet server on a free port, with nothing else set.
+    static ServerConfig quiet_config() {
         ServerConfig c;
         c.port = 0;
         c.quiet = true;
-        c.test_control = true;
-        c.dev_sign_in = true;
+        return c;
+    }
+    // Applies configure() to c, starts the server and runs it on its own thread.
+    void start_server(ServerConfig c) {
         configure(c);
         server = std::make_unique<GameServer>(c);
         ASSERT_TRUE(server->start());
         server->run_in_thread();
         port = server->port();
-        control("clock", {{"freeze", true}});
     }
-    void TearDown() override { server.reset(); }
 
     Json control(const std::string& what, const Json& body) {
         return http_call(port, "POST", "/korvane-test/" + what, KvJson::dump(body)).json;

@@ -56,16 +56,8 @@ class TlsServerTest : public ServerTest {
         c.tls_cert = path_of("cert.pem");
         c.tls_key = path_of("key.pem");
     }
-    void SetUp() override {
-        ServerConfig c;
-        c.port = 0;
-        c.quiet = true;
-        configure(c);
-        server = std::make_unique<GameServer>(c);
-        ASSERT_TRUE(server->start());
-        server->run_in_thread();
-        port = server->port();
-    }
+    // No test control, no development sign-in and the clock left running.
+    void SetUp() override { start_server(quiet_config()); }
     void TearDown() override {
         ServerTest::TearDown();
         for (const char* f : {"cert.pem", "key.pem", "other.pem", "other-key.pem"})
