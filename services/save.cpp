@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
-#include <sys/random.h>
 
 #include "core/cosmetics.h"
 #include "core/log.h"
 #include "core/recruits.h"
 #include "core/run.h"
 #include "core/skins.h"
+#include "platform/files.h"
 #include "services/store_build.h"
 #include "services/t.h"
 
@@ -94,30 +94,18 @@ bool is_lower_hex(const std::string& s, size_t len) {
 }
 
 std::string new_install_id() {
-    unsigned char bytes[16];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (got < sizeof bytes) {
-        // The kernel's generator through another door; it throws when there is none.
-        try {
-            std::random_device rd;
-            for (auto& b : bytes) b = static_cast<unsigned char>(rd());
-        } catch (...) {
-            for (auto& b : bytes) b = static_cast<unsigned char>(std::rand());
-        }
-    }
+    std::string id = Files::secure_random_hex(16);
+    if (id.size() == 32) return id;
+    // The secure source failed: the kernel's generator through another door.
     static const char* HEX = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += HEX[b >> 4];
-        out += HEX[b & 15];
+    id.clear();
+    try {
+        std::random_device rd;
+        for (int i = 0; i < 32; ++i) id += HEX[rd() & 15];
+    } catch (...) {
+        for (int i = 0; i < 32; ++i) id += HEX[std::rand() & 15];
     }
-    return out;
+    return id;
 }
 
 bool non_empty_container(const Json& v) {
