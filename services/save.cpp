@@ -1,7 +1,6 @@
 #include "services/save.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
