@@ -109,6 +109,26 @@ std::string trim(const std::string& s) {
     size_t b = s.find_last_not_of(ws);
     return s.substr(a, b - a + 1);
 }
+
+// Splits a line into its UTF-8 characters; a malformed byte counts as one character.
+std::vector<std::string> characters(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80           ? 1
+                   : (c >> 5) == 0x6  ? 2
+                   : (c >> 4) == 0xE  ? 3
+                   : (c >> 3) == 0x1E ? 4
+                                      : 1;
+        if (i + n > s.size()) n = 1;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 1;
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
 } // namespace
 
 KvBoard& KvBoard::from_ascii(const std::string& text, KvBoard& into) {
@@ -124,16 +144,17 @@ KvBoard& KvBoard::from_ascii(const std::string& text, KvBoard& into) {
             KvLog::errorf("KvBoard.from_ascii: more than %d rows", into.h);
             break;
         }
-        int len = static_cast<int>(line.size());
+        const std::vector<std::string> chars = characters(line);
+        int len = static_cast<int>(chars.size());
         if (len != into.w)
             KvLog::errorf("KvBoard.from_ascii: row %d has %d characters, expected %d", row, len,
                           into.w);
         int n = std::min(into.w, len);
         for (int x = 0; x < n; ++x) {
-            const char c = line[static_cast<size_t>(x)];
-            const char* found = std::strchr(".#br", c);
-            if (c == '\0' || found == nullptr) {
-                KvLog::errorf("KvBoard.from_ascii: unknown cell '%c'", c);
+            const std::string& c = chars[static_cast<size_t>(x)];
+            const char* found = c.size() == 1 && c[0] != '\0' ? std::strchr(".#br", c[0]) : nullptr;
+            if (found == nullptr) {
+                KvLog::errorf("KvBoard.from_ascii: unknown cell '%s'", c.c_str());
                 into.put(x, row, EMPTY);
             } else {
                 into.put(x, row, static_cast<int>(found - ".#br"));

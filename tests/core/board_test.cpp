@@ -60,13 +60,22 @@ TEST(KvBoard, RowCountErrors) {
 }
 
 TEST(KvBoard, UnknownCharacterBecomesEmpty) {
-    KvLog::Capture cap;
-    KvBoard b(3, 1);
-    b.put(1, 0, KvBoard::CHEESE);
-    KvBoard::from_ascii("bxr", b);
-    EXPECT_EQ(cap.lines(), std::vector<std::string>{"KvBoard.from_ascii: unknown cell 'x'"});
-    EXPECT_EQ(b.at(1, 0), KvBoard::EMPTY);
-    EXPECT_EQ(b.at(2, 0), KvBoard::RED);
+    // A character is counted as one cell whatever its UTF-8 length.
+    struct Case {
+        std::string row, shown;
+    } cases[] = {{"bxr", "x"}, {"b\u00e9r", "\u00e9"}, {"b\u2014r", "\u2014"}, {"b\xffr", "\xff"}};
+    for (const auto& c : cases) {
+        KvLog::Capture cap;
+        KvBoard b(3, 1);
+        b.put(1, 0, KvBoard::CHEESE);
+        KvBoard::from_ascii(c.row, b);
+        EXPECT_EQ(cap.lines(),
+                  std::vector<std::string>{"KvBoard.from_ascii: unknown cell '" + c.shown + "'"})
+            << c.row;
+        EXPECT_EQ(b.at(0, 0), KvBoard::BLUE) << c.row;
+        EXPECT_EQ(b.at(1, 0), KvBoard::EMPTY) << c.row;
+        EXPECT_EQ(b.at(2, 0), KvBoard::RED) << c.row;
+    }
 }
 
 TEST(KvBoard, MiniBoardShape) {
