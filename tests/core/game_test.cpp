@@ -289,3 +289,90 @@ TEST(KvGame, EscapeCreditGoesToTheMouseThatLeft) {
     EXPECT_EQ(r.winner, KvBoard::TEAM_RED) << "the escape belongs to the red mouse";
     EXPECT_EQ(g.escaped, (std::array<int, 2>{0, 1}));
 }
+
+namespace {
+// A blue mouse on cheese in column 12 and a red one on cheese in column 2: an up
+// shift of either column lets both walk to their exits and leave in one settle,
+// the mover's mouse first.
+KvGame both_leave(int mover) {
+    KvGame g = KvGame::new_game(1, "easy");
+    g.board = KvBoard();
+    for (int x = 1; x <= 13; ++x) g.board.put(x, 9, KvBoard::CHEESE);
+    g.board.put(12, 8, KvBoard::BLUE);
+    g.board.put(2, 8, KvBoard::RED);
+    g.escaped = {3, 4};
+    g.turn = mover;
+    return g;
+}
+} // namespace
+
+TEST(KvGame, SameMoveEscapesGoToTheFirstNeeded) {
+    struct Case {
+        int mover;
+        std::array<int, 2> need;
+        int winner;
+    } cases[] = {
+        {KvBoard::TEAM_BLUE, {4, 5}, KvBoard::TEAM_BLUE},
+        {KvBoard::TEAM_RED, {4, 5}, KvBoard::TEAM_RED},
+        {KvBoard::TEAM_BLUE,
+         {5, 5},
+         KvBoard::TEAM_RED}, // blue's escape comes first but is not its last
+        {KvBoard::TEAM_RED, {4, 6}, KvBoard::TEAM_BLUE},
+    };
+    for (const auto& c : cases) {
+        KvGame g = both_leave(c.mover);
+        g.need = c.need;
+        MoveResult r = g.apply(c.mover == KvBoard::TEAM_BLUE ? 12 : 2, true);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.moves().size(), 2u);
+        EXPECT_EQ(r.moves()[0].team, c.mover);
+        EXPECT_EQ(r.escaped_now, (std::array<int, 2>{1, 1}));
+        EXPECT_TRUE(r.over);
+        EXPECT_EQ(r.winner, c.winner) << "mover " << c.mover;
+        EXPECT_EQ(g.winner, c.winner);
+        EXPECT_EQ(r.next, -1);
+    }
+}
+
+TEST(KvGame, EscapeWinsDuringTheCountdown) {
+    // One mouse per team and the countdown on its last move: blue's last needed
+    // escape wins, where the countdown alone would give the match to red.
+    KvGame g = KvGame::new_game(1, "easy");
+    g.board = KvBoard();
+    for (int x = 1; x <= 13; ++x) g.board.put(x, 9, KvBoard::CHEESE);
+    g.board.put(12, 8, KvBoard::BLUE);
+    g.board.put(5, 4, KvBoard::RED); // sealed: cheese beside and below
+    g.board.put(4, 4, KvBoard::CHEESE);
+    g.board.put(5, 5, KvBoard::CHEESE);
+    g.escaped = {5, 5};
+    g.moves_left = 1;
+    g.turn = KvBoard::TEAM_BLUE;
+    MoveResult r = g.apply(12, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.over);
+    EXPECT_EQ(r.winner, KvBoard::TEAM_BLUE);
+    EXPECT_EQ(g.moves_left, 1) << "a winning escape takes no countdown step";
+}
+
+TEST(KvGame, StreakSurvivesTheOpponentsMoves) {
+    KvGame g = KvGame::new_game(1, "easy"); // blue may shift 3, 4, 5, 6
+    g.streak_col = {3, -1};
+    g.streak_n = {5, 0};
+    ASSERT_TRUE(g.apply(3, false).ok);
+    EXPECT_EQ(g.streak_n[0], 6);
+    const KvColumns red = g.legal_columns();
+    ASSERT_FALSE(red.empty());
+    ASSERT_TRUE(g.apply(red[0], true).ok);
+    EXPECT_EQ(g.streak_col[0], 3) << "red's move does not break blue's streak";
+    EXPECT_EQ(g.streak_n[0], 6);
+    EXPECT_EQ(g.streak_col[1], red[0]);
+    EXPECT_EQ(g.streak_n[1], 1);
+    KvColumns free = KvRules::legal_columns(g.board, 0, g.opponent_col(), -1, 0);
+    ASSERT_TRUE(free.contains(3) && free.size() >= 2) << "the board keeps blue's column 3";
+    free.remove(3);
+    EXPECT_EQ(g.legal_columns().to_vector(), free.to_vector()) << "column 3 is locked for blue";
+    const int other = free[0];
+    ASSERT_TRUE(g.apply(other, false).ok);
+    EXPECT_EQ(g.streak_col[0], other);
+    EXPECT_EQ(g.streak_n[0], 1) << "another column starts a new streak";
+}

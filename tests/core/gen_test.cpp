@@ -81,6 +81,13 @@ TEST(KvGen, SecondPassFillsBottomOfColumnFive) {
     KvBoard b = KvGen::generate(rng);
     EXPECT_EQ(b.count(KvBoard::TEAM_BLUE), 6);
     EXPECT_EQ(b.at(5, 9), KvBoard::BLUE);
+    // With five blue mice wanted no second pass runs: the random pass placed five,
+    // and that bottom cell is the only difference.
+    KvPrng five = KvPrng::make(14);
+    KvBoard c = KvGen::generate(five, Json{{"mice", {5, 6}}});
+    EXPECT_EQ(c.at(5, 9), KvBoard::EMPTY);
+    c.put(5, 9, KvBoard::BLUE);
+    EXPECT_EQ(c, b);
 }
 
 TEST(KvGen, WallGaps) {
