@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -130,8 +131,9 @@ bool is_difficulty(const std::string& d) {
 }
 
 int replay(const char* path) {
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(path, ec)) {
         std::fprintf(stderr, "korvane-cli: cannot read %s\n", path);
         return 1;
     }
