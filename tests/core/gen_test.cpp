@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/gen.h"
 #include "core/log.h"
@@ -129,7 +130,16 @@ TEST(KvGen, ShortSecondPassLogs) {
     KvPrng rng = KvPrng::make(1);
     KvBoard b = KvGen::generate(rng, Json{{"mice", {60, 6}}});
     ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_EQ(cap.lines()[0].rfind("KvGen: only ", 0), 0u);
+    int free_cells = -1, missing = -1;
+    ASSERT_EQ(std::sscanf(cap.lines()[0].c_str(), "KvGen: only %d free cells for %d missing mice",
+                          &free_cells, &missing),
+              2)
+        << cap.lines()[0];
+    EXPECT_EQ(cap.lines()[0], "KvGen: only " + std::to_string(free_cells) + " free cells for " +
+                                  std::to_string(missing) + " missing mice");
+    EXPECT_LT(free_cells, missing);
+    // Every listed cell got a mouse: the random pass's placed ones plus the free cells.
+    EXPECT_EQ(b.count(KvBoard::TEAM_BLUE), 60 - missing + free_cells);
     EXPECT_LT(b.count(KvBoard::TEAM_BLUE), 60);
 }
 
