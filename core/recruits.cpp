@@ -94,11 +94,12 @@ const std::vector<RecruitRecord>& KvRecruits::all() {
         std::vector<RecruitRecord> list;
         const char* fault = "";
         std::optional<Json> root = read_json(s.recruits_path, PATH, &fault);
-        if (!root)
-            KvLog::error(std::string("KvRecruits: ") + fault +
-                         (s.recruits_path.empty() ? std::string(PATH) : s.recruits_path));
+        const std::string where = s.recruits_path.empty() ? std::string(PATH) : s.recruits_path;
+        if (!root) KvLog::error(std::string("KvRecruits: ") + fault + where);
         static const Json none;
         const Json& entries = root ? KvJson::get(*root, "recrues") : none;
+        if (root && !entries.is_array())
+            KvLog::error("KvRecruits: no \"recrues\" list in " + where);
         if (entries.is_array()) {
             for (const auto& entry : entries) {
                 RecruitRecord rec = RecruitRecord::from_entry(entry);

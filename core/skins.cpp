@@ -87,7 +87,10 @@ std::vector<SkinRecord> KvSkins::_parse(const std::string& text, bool read,
         return out;
     }
     const Json& list = KvJson::get(root, "skins");
-    if (!list.is_array()) return out;
+    if (!list.is_array()) {
+        KvLog::error("KvSkins: no \"skins\" list in " + path);
+        return out;
+    }
     for (const auto& entry : list) {
         SkinRecord rec = SkinRecord::from_entry(entry);
         if (!rec.empty()) out.push_back(std::move(rec));

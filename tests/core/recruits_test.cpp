@@ -178,16 +178,19 @@ TEST_F(CollectionTest, UnreadableRecruitFilesGiveNoRecruits) {
     struct Case {
         const char* name;
         const char* text;
+        const char* logged;
     } cases[] = {
-        {"broken.json", "{\"recrues\": [{\"id\": \"a\"}"},
-        {"list.json", "[{\"id\": \"a\"}]"},
-        {"map.json", "{\"recrues\": {\"a\": {\"id\": \"a\"}}}"},
+        {"broken.json", "{\"recrues\": [{\"id\": \"a\"}", "KvRecruits: cannot parse"},
+        {"list.json", "[{\"id\": \"a\"}]", "KvRecruits: no \"recrues\" list in"},
+        {"map.json", "{\"recrues\": {\"a\": {\"id\": \"a\"}}}",
+         "KvRecruits: no \"recrues\" list in"},
     };
     for (const auto& c : cases) {
         KvLog::Capture log;
         KvRecruits::load_from(scratch_file(c.name, c.text), collection_fixture("rig/pieces.json"));
         EXPECT_TRUE(KvRecruits::all().empty()) << c.name;
         EXPECT_FALSE(KvRecruits::choice_of_three()) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
     }
     KvLog::Capture log;
     KvRecruits::load_from(collection_fixture("absent.json"), collection_fixture("rig/pieces.json"));

@@ -7,6 +7,7 @@
 #include "core/adventure.h"
 #include "core/ai.h"
 #include "core/game.h"
+#include "core/log.h"
 #include "core/prng.h"
 #include "core/recruits.h"
 #include "core/run.h"
@@ -186,6 +187,26 @@ TEST_F(RunFixture, RecruitOfferOfOneWithFewLooks) {
     r["roster"] = {"std", "f1", "f2"};
     KvRun::offer(r);
     EXPECT_EQ(KvRun::choices(r), expected_offer(r, {"nu1", "nu2", "nu3"}, 1));
+}
+
+TEST_F(RunFixture, WithoutARecruitsFileRecruitOffersAreEmpty) {
+    const std::string packaged = KvRecruits::all().front().id();
+    KvLog::Capture log;
+    KvRecruits::load_from(collection_fixture("absent.json"), collection_fixture("rig/pieces.json"));
+    RunRecord r = KvRun::new_run(8);
+    KvRun::finish_level(r, true, false, 0, 3);
+    ASSERT_TRUE(KvRun::choose(r, KvRun::choices(r).front()));
+    KvRun::finish_level(r, true, false, 0, 3);
+    EXPECT_EQ(r["phase"], "recruit");
+    EXPECT_EQ(r["offer"], (Json{{"choices", Json::array()}}));
+
+    r["roster"] = {"std", packaged, "std"};
+    KvRun::normalize(r);
+    EXPECT_EQ(r["roster"], Json::array({"std", "std", "std"})) << "no recruit is known any more";
+    EXPECT_EQ(r["phase"], "recruit");
+    EXPECT_TRUE(KvRun::skip_reward(r));
+    EXPECT_EQ(r["level"], 2);
+    EXPECT_EQ(KvRun::bonus_to(packaged), KvRun::TO_TEAM);
 }
 
 TEST_F(RunFixture, LossesDrawsAndTheEnd) {

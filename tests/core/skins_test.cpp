@@ -186,16 +186,18 @@ TEST_F(CollectionTest, UnreadableSkinFilesGiveNoSkins) {
     struct Case {
         const char* name;
         const char* text;
+        const char* logged;
     } cases[] = {
-        {"broken.json", "{\"skins\": [ {\"id\": \"uni\" "},
-        {"list.json", "[{\"id\": \"uni\"}]"},
-        {"map.json", "{\"skins\": {\"uni\": {\"id\": \"uni\"}}}"},
+        {"broken.json", "{\"skins\": [ {\"id\": \"uni\" ", "KvSkins: cannot parse"},
+        {"list.json", "[{\"id\": \"uni\"}]", "KvSkins: no \"skins\" list in"},
+        {"map.json", "{\"skins\": {\"uni\": {\"id\": \"uni\"}}}", "KvSkins: no \"skins\" list in"},
     };
     for (const auto& c : cases) {
         KvLog::Capture log;
         KvSkins::load_from(scratch_file(c.name, c.text));
         EXPECT_TRUE(KvSkins::all().empty()) << c.name;
         EXPECT_EQ(KvSkins::recruit_skin("abc"), "uni") << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
     }
     KvLog::Capture log;
     KvSkins::load_from(collection_fixture("absent.json"));
