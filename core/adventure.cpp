@@ -492,8 +492,7 @@ AdventureConfig KvAdventure::run_config(const LevelRef& ref) {
     const Json& place = KvJson::get(ref, "place");
     const RunMods mods = mods_of(ref);
     const std::array<int, 2> mice = mice_of(ref);
-    const int64_t malus =
-        KvJson::as_int_clamped(KvJson::get(mods, "ai_malus"), 0, -1000000, 1000000);
+    const int64_t malus = KvJson::as_int_clamped(KvJson::get(mods, "ai_malus"), 0, 0, AI_MALUS_MAX);
     const Json desc = KvRun::rule_lines({{"adv", adv_id},
                                          {"ai", ai_of(ref)},
                                          {"ai_bonus", ai_bonus_of(ref)},
@@ -550,7 +549,7 @@ void KvAdventure::apply_to_game(KvGame& game, const AdventureConfig& cfg) {
     game.blue_first = KvJson::get_bool(mods, "blue_first", false);
     game.ignore_opp_lock = KvJson::get_bool(mods, "ignore_opp_lock", false);
     game.ai_malus =
-        static_cast<int>(KvJson::as_int_clamped(KvJson::get(mods, "ai_malus"), 0, -100, 100));
+        static_cast<int>(KvJson::as_int_clamped(KvJson::get(mods, "ai_malus"), 0, 0, AI_MALUS_MAX));
     if (game.blue_first) {
         game.first_team = KvBoard::TEAM_BLUE;
         game.turn = KvBoard::TEAM_BLUE;
@@ -576,7 +575,8 @@ std::string KvAdventure::ai_of(const Json& ref) {
 }
 
 int KvAdventure::ai_bonus_of(const Json& ref) {
-    return static_cast<int>(KvJson::as_int_clamped(KvJson::get(ref, "ai_bonus"), 0, -100, 100));
+    return static_cast<int>(
+        KvJson::as_int_clamped(KvJson::get(ref, "ai_bonus"), 0, AI_BONUS_MIN, AI_BONUS_MAX));
 }
 
 int KvAdventure::ai_slip_of(const Json& ref) {

@@ -100,6 +100,11 @@ class KvAdventure {
     static constexpr std::array<std::string_view, 2> BARK_BOSS_ONLY{"lock", "last_one"};
     static constexpr int BARK_GAP = 3;
     static constexpr int BARK_LOCK_MAX = 2;
+    // Bounds on depth read from a stored level: a damaged save must not make the
+    // computer search for ever. The ladders use 0 and 1.
+    static constexpr int AI_BONUS_MIN = -20;
+    static constexpr int AI_BONUS_MAX = 8;
+    static constexpr int AI_MALUS_MAX = 100;
     static constexpr KvColor WHITE{1, 1, 1};
 
     static const std::array<Adversary, 16> ADVERSARIES;

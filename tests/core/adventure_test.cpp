@@ -256,6 +256,28 @@ TEST(AdventureConfig, ApplyToGame) {
     EXPECT_EQ(KvAdventure::config_ref(ref)["adv_desc"][0], text_pair("Il ne prévoit qu'un coup."));
 }
 
+TEST(AdventureConfig, DamagedDepthsStayBounded) {
+    // A stored level with absurd depths must not leave the computer searching for ever.
+    struct Case {
+        Json bonus, malus;
+        int want_bonus, want_malus;
+    };
+    const Case cases[] = {{100, 0, KvAdventure::AI_BONUS_MAX, 0},
+                          {1e19, -1e19, KvAdventure::AI_BONUS_MAX, 0},
+                          {-1e19, 1e19, KvAdventure::AI_BONUS_MIN, KvAdventure::AI_MALUS_MAX},
+                          {0, -100, 0, 0},
+                          {1, 2, 1, 2}};
+    for (const Case& c : cases) {
+        LevelRef ref = ref_of("brasko", 2);
+        ref["ai_bonus"] = c.bonus;
+        ref["mods"] = {{"ai_malus", c.malus}};
+        KvGame g;
+        KvAdventure::apply_to_game(g, KvAdventure::config_ref(ref));
+        EXPECT_EQ(g.ai_bonus, c.want_bonus) << c.bonus.dump();
+        EXPECT_EQ(g.ai_malus, c.want_malus) << c.malus.dump();
+    }
+}
+
 // Barks ------------------------------------------------------------------------------
 
 namespace {
