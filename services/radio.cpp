@@ -1,6 +1,7 @@
 #include "services/radio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "core/json.h"
@@ -156,6 +157,7 @@ void Radio::_close() {
     _gathered_seconds.clear();
     _lead.clear();
     _lead_seconds = 0.0;
+    _prime.clear();
 }
 
 void Radio::_failure() {
@@ -307,6 +309,7 @@ void Radio::_cut() {
     for (double d : _gathered_seconds) p.seconds += d;
     pieces_made++;
     seconds_made += p.seconds;
+    p.prime = std::move(_prime);
     const size_t n = _gathered_lengths.size();
     const size_t k = std::min<size_t>(LEAD, n);
     size_t bytes = 0;
@@ -315,7 +318,21 @@ void Radio::_cut() {
         bytes += static_cast<size_t>(_gathered_lengths[j]);
         seconds += _gathered_seconds[j];
     }
-    _lead = _gathered.substr(_gathered.size() - bytes);
+    // Before the lead: frames up to PRIME_BYTES, then one more.
+    size_t first = n - k;
+    size_t primed = 0;
+    bool extra = false;
+    while (first > 0) {
+        if (primed >= PRIME_BYTES) {
+            if (extra) break;
+            extra = true;
+        }
+        first--;
+        primed += static_cast<size_t>(_gathered_lengths[first]);
+    }
+    const size_t lead_at = _gathered.size() - bytes;
+    _prime = _gathered.substr(lead_at - primed, primed);
+    _lead = _gathered.substr(lead_at);
     _lead_seconds = seconds;
     _gathered.clear();
     _gathered_lengths.clear();
@@ -347,9 +364,23 @@ void Radio::_start_next(double left) {
     const int previous = _current;
     _current = previous < 0 ? 0 : 1 - previous;
     AudioPlayer* next = _players[_current];
-    next->set_stream(AudioBuffer::from_mp3(piece.data));
+    next->set_stream(_sound(piece));
     next->play(std::max(piece.lead_seconds - left, 0.0));
     if (previous >= 0) _players[previous]->stop();
+}
+
+std::shared_ptr<const AudioBuffer> Radio::_sound(const Piece& piece) {
+    if (piece.prime.empty()) return AudioBuffer::from_mp3(piece.data);
+    std::shared_ptr<const AudioBuffer> all = AudioBuffer::from_mp3(piece.prime + piece.data);
+    if (!all) return nullptr;
+    // Counted from the end: a decoder may give nothing at all for frames it cannot play.
+    const int64_t keep = std::llround((piece.lead_seconds + piece.seconds) * all->rate());
+    const int64_t skip = all->frames() - keep;
+    if (skip <= 0) return all;
+    const auto& s = all->samples();
+    return std::make_shared<AudioBuffer>(
+        all->rate(), all->channels(),
+        std::vector<int16_t>(s.begin() + skip * all->channels(), s.end()));
 }
 
 // Addresses ------------------------------------------------------------------------

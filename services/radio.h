@@ -7,8 +7,12 @@
 // and plays them back to back on two alternating players on the bus "Radio";
 // each piece is led by the last frames of the one before, and the next piece
 // starts inside that lead where the previous one leaves off, so the hand-over is
-// gapless. A stream that breaks after it has delivered data is reconnected at
-// once, twice in a row at most. At most QUEUE_CAP_S of audio waits in the queue:
+// gapless. A decoder starting cold cannot play the first frames it is given
+// (Layer III frames borrow bytes from the frames before them and overlap them),
+// so each piece also carries the frames before its lead: they are decoded first
+// and their sound dropped, and the lead sounds exactly like the end it repeats.
+// A stream that breaks after it has delivered data is reconnected at once,
+// twice in a row at most. At most QUEUE_CAP_S of audio waits in the queue:
 // beyond that the radio stops reading, and the client holds the server back,
 // until playback drains it. The player's wish is the settings flag "radio";
 // nothing in the game starts the radio. Main thread only.
@@ -47,6 +51,9 @@ class Radio : public Node {
     static constexpr int READS_PER_FRAME = 4;
     // Queued seconds beyond which the stream is not read until playback catches up.
     static constexpr double QUEUE_CAP_S = 30.0;
+    // Bytes of the frames before a lead that a piece carries (plus one frame): the bit
+    // reservoir reaches back up to 511 bytes, and the frame just before the lead overlaps it.
+    static constexpr size_t PRIME_BYTES = 1024;
 
     // One MPEG audio frame header read: its length in bytes and its duration.
     struct FrameInfo {
@@ -71,6 +78,8 @@ class Radio : public Node {
     // A queued piece: the lead's bytes then the piece's own frames.
     struct Piece {
         std::string data;
+        // The frames before the lead, decoded only to prime the decoder.
+        std::string prime;
         double lead_seconds = 0.0;
         double seconds = 0.0;
     };
@@ -126,6 +135,9 @@ class Radio : public Node {
     void _pump(double delta);
     void _drive();
     void _start_next(double left);
+    // The sound a player is given for a piece: its data decoded after its prime, which is
+    // then dropped; null when it does not decode.
+    static std::shared_ptr<const AudioBuffer> _sound(const Piece& piece);
     void _cut();
     void _silence();
     std::string _user_agent() const;
@@ -141,6 +153,7 @@ class Radio : public Node {
     std::vector<double> _gathered_seconds;
     std::string _lead;
     double _lead_seconds = 0.0;
+    std::string _prime;
     std::deque<Piece> _queue;
     AudioPlayer* _players[2] = {nullptr, nullptr};
     int _current = -1;

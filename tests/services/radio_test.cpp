@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -407,6 +408,46 @@ TEST_F(RadioTest, PlaybackWaitsForThreeSecondsAndHandsOverInsideTheLead) {
     app->step();
     EXPECT_EQ(radio->current_player(), 0);
     EXPECT_EQ(mixer().starts.size(), 3u);
+}
+
+// A real MP3 stream (a packaged loop, whose frames lean on the bit reservoir) through the
+// players: wherever a hand-over lands in the lead, the next piece sounds exactly like the end
+// of the one before.
+TEST_F(RadioTest, HandOverPlaysOnWhereThePreviousPieceLeaves) {
+    std::string stream;
+    ASSERT_TRUE(Files::read(std::string(KV_SOURCE_DIR) + "/assets/sfx/ambiance-1.mp3", stream));
+    LocalStream server([&](int, int fd) {
+        LocalStream::send_all(fd, OK_HEADERS);
+        server.hold(fd);
+    });
+    Radio* radio = make(server.url());
+    radio->start();
+    ASSERT_TRUE(until([&]() { return server.connections() == 1; }));
+    radio->feed(stream);
+    app->step();
+    ASSERT_EQ(mixer().starts.size(), 1u);
+    for (double left : {0.0495, 0.04, 0.02, 0.0, 0.03}) {
+        const AudioRecordingMixer::Start was = mixer().starts.back();
+        ASSERT_TRUE(was.buffer);
+        mixer().since_mix = 0.0;
+        mixer().set_position(was.voice, was.buffer->length_seconds() - left);
+        app->step();
+        ASSERT_NE(mixer().starts.back().voice, was.voice) << "left " << left;
+        const AudioRecordingMixer::Start& now = mixer().starts.back();
+        ASSERT_TRUE(now.buffer);
+        const AudioBuffer& a = *was.buffer;
+        const AudioBuffer& b = *now.buffer;
+        const double lead = now.from + left;
+        EXPECT_NEAR(lead, 3 * FRAME_S, 1e-6);
+        // Every point where a start can land: the last SWITCH_S of the lead.
+        const int64_t span = std::llround(Radio::SWITCH_S * b.rate());
+        const int64_t in_b = std::llround(lead * b.rate()) - span;
+        const int64_t in_a = a.frames() - span;
+        int worst = 0;
+        for (int64_t j = 0; j < span; j++)
+            worst = std::max(worst, std::abs(b.at(in_b + j, 0) - a.at(in_a + j, 0)));
+        EXPECT_LE(worst, 8) << "hand-over with " << left << " s left";
+    }
 }
 
 TEST_F(RadioTest, TheRadioBusIsMadeOnceAtMinusEightDecibels) {
