@@ -1,8 +1,11 @@
 #include "core/names.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -61,10 +64,26 @@ const std::string_view* leet_of(char32_t c) {
     return fold_of(KvNames::LEET, std::size(KvNames::LEET), c);
 }
 
+// Whether the full lower-case and upper-case forms of c differ, so that "ß"
+// (upper-case "SS") counts as a letter like "é" does.
+bool case_forms_differ(char32_t c) {
+    UChar one[U16_MAX_LENGTH];
+    int32_t len = 0;
+    U16_APPEND_UNSAFE(one, len, static_cast<UChar32>(c));
+    UChar up[16], low[16];
+    UErrorCode up_err = U_ZERO_ERROR, low_err = U_ZERO_ERROR;
+    const int32_t nu = u_strToUpper(up, 16, one, len, "", &up_err);
+    const int32_t nl = u_strToLower(low, 16, one, len, "", &low_err);
+    if (U_FAILURE(up_err) || U_FAILURE(low_err) || nu > 16 || nl > 16) {
+        const UChar32 u = static_cast<UChar32>(c);
+        return u_tolower(u) != u_toupper(u);
+    }
+    return nu != nl || !std::equal(up, up + nu, low);
+}
+
 bool is_letter(char32_t c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-    UChar32 u = static_cast<UChar32>(c);
-    if (u_tolower(u) != u_toupper(u)) return true;
+    if (case_forms_differ(c)) return true;
     return accent_of(lower(c)) != nullptr;
 }
 

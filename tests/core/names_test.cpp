@@ -82,6 +82,9 @@ TEST_F(NamesPirate, Check) {
         {"Νίκος", "", "Νίκος"},
         {"Արամ", "", "Արամ"},
         {"ÆLFRED Œdipe", "", "ÆLFRED Œdipe"},
+        // Letters whose upper-case form is longer than one character.
+        {"Strauß", "", "Strauß"},
+        {"ǰan", "", "ǰan"},
         {"李", "signes", "李"},
         {"Léo李", "signes", "Léo李"},
         {"Hé!", "signes", "Hé!"},
