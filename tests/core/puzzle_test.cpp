@@ -313,23 +313,30 @@ TEST(PuzzleRules, CheckEntryGivesTheFirstFailure) {
 }
 
 // The packaged series: every entry valid, ids and layouts distinct, and the
-// series climbs from one-move to five-move puzzles.
+// series climbs from one-move to five-move puzzles, simpler boards first
+// within each number of moves.
 TEST(PackagedSeries, EveryEntryPassesCheckEntry) {
     std::vector<PuzzleEntry> series = KvPuzzle::load_series();
     ASSERT_FALSE(series.empty()) << "no series at " << KvData::path(KvPuzzle::DATA);
     std::set<std::string> ids, prints;
     std::map<int, int> per_n;
     int last_n = 0;
+    std::optional<KvBoard> last_board;
     for (const auto& e : series) {
         const std::string id = KvJson::get_text(e, "id");
         EXPECT_FALSE(id.empty()) << e.dump();
         EXPECT_TRUE(ids.insert(id).second) << "duplicate id " << id;
-        EXPECT_TRUE(prints.insert(KvPuzzle::fingerprint(KvPuzzle::board_of(e))).second)
+        const KvBoard board = KvPuzzle::board_of(e);
+        EXPECT_TRUE(prints.insert(KvPuzzle::fingerprint(board)).second)
             << "duplicate layout " << id;
         EXPECT_EQ(KvPuzzle::check_entry(e), "") << id;
         const int n = static_cast<int>(KvJson::get_int(e, "n"));
         EXPECT_GE(n, last_n) << id << " comes after a puzzle of more moves";
+        if (n == last_n && last_board)
+            EXPECT_FALSE(KvPuzzle::simpler(board, *last_board))
+                << id << " is simpler than the puzzle before it";
         last_n = n;
+        last_board = board;
         per_n[n] += 1;
     }
     for (int n = 1; n <= KvPuzzle::MAX_MOVES; ++n) EXPECT_GE(per_n[n], 15) << n << " moves";
