@@ -157,6 +157,26 @@ TEST(PuzzleBoards, MalformedRowsStillGiveABoardAndLog) {
     EXPECT_TRUE(log.contains("KvBoard.from_ascii: unknown cell 'x'"));
 }
 
+TEST(PuzzleBoards, AMultiByteCharacterIsOneCellOfTheWidth) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::string logged;
+    };
+    const std::vector<Case> cases{
+        {{"..é...", "..b...", ".#..#."}, "KvBoard.from_ascii: unknown cell 'é'"},
+        {{".\xe2\x82\xac....", "..b...", ".#..#."}, "KvBoard.from_ascii: unknown cell '€'"},
+        {{"..\xff...", "..b...", ".#..#."}, "KvBoard.from_ascii: unknown cell '\xff'"},
+    };
+    for (const auto& c : cases) {
+        KvLog::Capture log;
+        KvBoard b = mini(c.rows);
+        EXPECT_EQ(b.w, 6) << c.rows[0];
+        EXPECT_EQ(b.at(2, 1), KvBoard::BLUE) << c.rows[0];
+        EXPECT_EQ(log.lines().size(), 1u) << c.rows[0] << ": only the unknown cell is logged";
+        EXPECT_TRUE(log.contains(c.logged)) << c.rows[0];
+    }
+}
+
 TEST(PuzzleBoards, EntryWithoutRowsGivesAnEmptyBoardThatCountsAsSolved) {
     const std::vector<PuzzleEntry> cases{
         Json{{"id", "a"}, {"n", 1}},
@@ -332,9 +352,10 @@ TEST(PackagedSeries, EveryEntryPassesCheckEntry) {
         EXPECT_EQ(KvPuzzle::check_entry(e), "") << id;
         const int n = static_cast<int>(KvJson::get_int(e, "n"));
         EXPECT_GE(n, last_n) << id << " comes after a puzzle of more moves";
-        if (n == last_n && last_board)
+        if (n == last_n && last_board) {
             EXPECT_FALSE(KvPuzzle::simpler(board, *last_board))
                 << id << " is simpler than the puzzle before it";
+        }
         last_n = n;
         last_board = board;
         per_n[n] += 1;
