@@ -72,7 +72,14 @@ Json Boot::read_state() {
 bool Boot::write_state(const Json& state) {
     if (!Files::make_dirs(DIR)) return false;
     const std::string text = KvJson::dump(state);
-    return g_writer ? g_writer(STATE, text) : Files::write(STATE, text);
+    // Written beside and renamed over, so a failed write leaves the previous state whole.
+    const std::string tmp = std::string(STATE) + ".tmp";
+    const bool written = g_writer ? g_writer(tmp, text) : Files::write(tmp, text);
+    if (!written || !Files::rename_replace(tmp, STATE)) {
+        Files::remove(tmp);
+        return false;
+    }
+    return true;
 }
 
 void Boot::discard() {

@@ -59,14 +59,16 @@ class Boot : public Node {
 
     // The state file: {} when missing, unreadable or not an object.
     static Json read_state();
-    // Creates the update folder and writes state compactly; false on failure.
+    // Creates the update folder and writes state compactly; false on failure, with
+    // the previous state left in place.
     static bool write_state(const Json& state);
     // The update folder path of a pack file.
     static std::string pack_path(const std::string& file);
 
     // Forgets the pack mounted at this start (tests start again).
     static void reset_mounted();
-    // Tests: how the state file is written (path, text); empty restores Files::write.
+    // Tests: how the state text is written to a path (before it replaces the state
+    // file); empty restores Files::write.
     using StateWriter = std::function<bool(const std::string&, const std::string&)>;
     static void set_state_writer(StateWriter writer);
 };

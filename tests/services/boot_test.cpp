@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/data_path.h"
 #include "platform/files.h"
@@ -204,6 +206,36 @@ TEST_F(Startup, WhenTheTryCannotBeRecordedThePackIsNotMounted) {
     EXPECT_FALSE(Boot::mount());
     EXPECT_TRUE(Files::mounted().empty());
     EXPECT_EQ(tries(), 0);
+}
+
+// The disk fills up halfway through each state write.
+TEST_F(Startup, AStateWriteThatFailsKeepsThePreviousState) {
+    const Json tried{{"file", "korvane-500.zip"}, {"build", 500}, {"tries", 1}};
+    const Json fresh{{"file", "korvane-500.zip"}, {"build", 500}, {"tries", 0}};
+    struct Step {
+        const char* label;
+        Json before;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"confirm", tried, [] { Boot::confirm(); }},
+        {"install", fresh, [] { EXPECT_FALSE(Boot::install("korvane-501.zip", 501)); }},
+        {"mount", fresh, [] { EXPECT_FALSE(Boot::mount()); }},
+    };
+    for (const Step& s : steps) {
+        make_pack("korvane-500.zip", {{"data/x.txt", "pack"}});
+        make_pack("korvane-501.zip", {{"data/x.txt", "pack"}});
+        plant_state(s.before);
+        Boot::set_state_writer([](const std::string& path, const std::string& text) {
+            Files::write(path, text.substr(0, text.size() / 2));
+            return false;
+        });
+        s.act();
+        Boot::set_state_writer(nullptr);
+        EXPECT_EQ(state(), s.before) << s.label;
+        EXPECT_FALSE(has(update + "/state.json.tmp")) << s.label;
+        EXPECT_TRUE(Files::mounted().empty()) << s.label;
+    }
 }
 
 TEST_F(Startup, AStoreBuildDeletesALeftoverPack) {
