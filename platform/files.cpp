@@ -330,8 +330,14 @@ bool Files::fsync(const std::string& path) {
 bool Files::make_dirs(const std::string& path) {
     std::string dir = globalize(path);
     if (dir.empty() || starts_with(path, RES)) return false;
+    // Missing folders are the user's alone: the user folder holds the account credential.
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    std::vector<fs::path> missing;
+    for (fs::path p(dir); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
     return fs::is_directory(dir, ec);
 }
 

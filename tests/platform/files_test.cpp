@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 #include "core/data_path.h"
 #include "core/log.h"
@@ -128,6 +129,23 @@ TEST_F(FilesTest, UserFilesWriteReadRenameRemove) {
     EXPECT_TRUE(Files::write("user://bad.json", "{oops"));
     Files::read_json("user://bad.json", &ok);
     EXPECT_FALSE(ok) << "bad JSON is a value, not an exception";
+}
+
+TEST_F(FilesTest, FoldersAndFilesAreMadeForTheUserOnly) {
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 0777;
+    };
+    const std::string top = app.user_dir() + "/fresh";
+    ASSERT_TRUE(Files::make_dirs(top + "/user/"));
+    EXPECT_EQ(mode(top), 0700u);
+    EXPECT_EQ(mode(top + "/user"), 0700u);
+    EXPECT_TRUE(Files::write("user://update/state.json", "{}"));
+    EXPECT_EQ(mode(app.user_dir() + "/update"), 0700u);
+    EXPECT_EQ(mode(app.user_dir() + "/update/state.json"), 0600u);
+    EXPECT_TRUE(Files::make_dirs(top)) << "an existing folder is fine";
+    EXPECT_FALSE(Files::make_dirs(app.user_dir() + "/update/state.json/x"));
 }
 
 TEST_F(FilesTest, Sha256OfKnownContents) {
