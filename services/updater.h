@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/tr.h"
 #include "platform/node.h"
 #include "platform/signal.h"
 
@@ -31,14 +32,14 @@ class Updater : public Node {
     static constexpr const char* MANIFEST = "manifest.json";
     static constexpr const char* PART_SUFFIX = ".part";
 
-    static constexpr const char* SEARCHING = "Recherche...";
-    static constexpr const char* NO_NETWORK = "Pas de réseau";
-    static constexpr const char* UNREADABLE = "Mise à jour illisible";
-    static constexpr const char* REINSTALL = "Réinstalle le jeu";
-    static constexpr const char* UP_TO_DATE = "Déjà à jour";
-    static constexpr const char* DOWNLOADING = "Téléchargement...";
-    static constexpr const char* DAMAGED = "Fichier abîmé, réessaie";
-    static constexpr const char* CLOSE_TO_FINISH = "Fermer pour finir";
+    static constexpr const char* SEARCHING = KV_TR("Recherche...");
+    static constexpr const char* NO_NETWORK = KV_TR("Pas de réseau");
+    static constexpr const char* UNREADABLE = KV_TR("Mise à jour illisible");
+    static constexpr const char* REINSTALL = KV_TR("Réinstalle le jeu");
+    static constexpr const char* UP_TO_DATE = KV_TR("Déjà à jour");
+    static constexpr const char* DOWNLOADING = KV_TR("Téléchargement...");
+    static constexpr const char* DAMAGED = KV_TR("Fichier abîmé, réessaie");
+    static constexpr const char* CLOSE_TO_FINISH = KV_TR("Fermer pour finir");
 
     Updater();
     ~Updater() override;

@@ -104,7 +104,7 @@ TEST_F(Catalogues, TheExtractionFindsTheModelsTexts) {
     // One of each kind of source, so a broken keyword list cannot pass unseen.
     for (const char* key :
          {"HAUT", "Glisse la colonne pointée vers le %s : un opérateur tombe.", "Bien joué !",
-          "Le casque blanc", "Contremaître", "Opérateur %s", "Le drap blanc"})
+          "Le casque blanc", "Contremaître", "Opérateur %s", "Le drap blanc", "Déjà à jour"})
         EXPECT_EQ(keys->count(key), 1u) << key;
 }
 
