@@ -35,8 +35,9 @@ SDL_AudioDeviceID open_sdl_device(AudioSoftMixer* mixer) {
 }
 } // namespace
 
-AudioSoftMixer::AudioSoftMixer() {
-    _last_mix_ns = now_ns();
+AudioSoftMixer::AudioSoftMixer(std::function<int64_t()> now)
+    : _now(now ? std::move(now) : std::function<int64_t()>(now_ns)) {
+    _last_mix_ns = _now();
 }
 
 AudioSoftMixer::~AudioSoftMixer() {
@@ -88,9 +89,10 @@ std::string AudioSoftMixer::driver() const {
 }
 
 void AudioSoftMixer::mix(float* out, int frames) {
-    _last_mix_ns = now_ns();
     std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * CHANNELS);
     std::lock_guard<std::mutex> g(_lock);
+    _last_mix_ns = _now();
+    _last_mix_frames = frames;
     _bus_gains(_gains);
     for (Voice& v : _voices) {
         if (!v.used || !v.playing || !v.buffer) continue;
@@ -100,18 +102,35 @@ void AudioSoftMixer::mix(float* out, int frames) {
             v.playing = false;
             continue;
         }
+        // A start or a stop asked for between mixes takes effect that far into this one.
+        int first = 0;
+        if (v.delay > 0) {
+            first = static_cast<int>(std::min<int64_t>(v.delay, frames));
+            v.delay -= first;
+        }
+        int last = frames;
+        bool stopping = false;
+        if (v.stop_in >= 0) {
+            if (v.stop_in <= frames) {
+                last = std::max(first, static_cast<int>(v.stop_in));
+                stopping = true;
+            } else {
+                v.stop_in -= frames;
+            }
+        }
         int bus = _bus_index_locked(v.bus);
         float gain = v.gain * _gains[static_cast<size_t>(bus < 0 ? 0 : bus)];
         const double step = static_cast<double>(v.speed) * b.rate() / RATE;
         const float scale = gain / 32768.0f;
         double pos = v.frame;
-        for (int i = 0; i < frames; i++) {
+        for (int i = first; i < last; i++) {
             if (pos >= static_cast<double>(n)) {
                 if (v.loop) {
                     pos = std::fmod(pos, static_cast<double>(n));
                 } else {
                     v.playing = false;
-                    v.finished++;
+                    // A voice already stopped does not also finish.
+                    if (!stopping && v.stop_in < 0) v.finished++;
                     break;
                 }
             }
@@ -129,8 +148,20 @@ void AudioSoftMixer::mix(float* out, int frames) {
             pos += step;
         }
         v.frame = pos;
+        if (stopping || !v.playing) {
+            v.playing = false;
+            v.stop_in = -1;
+            v.delay = 0;
+        }
     }
     for (int i = 0; i < frames * CHANNELS; i++) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+int64_t AudioSoftMixer::_frames_since_mix() const {
+    const int64_t ns = _now() - _last_mix_ns.load();
+    if (_last_mix_frames <= 0 || ns <= 0) return 0;
+    if (ns >= 1000000000) return _last_mix_frames;
+    return std::min<int64_t>(ns * RATE / 1000000000, _last_mix_frames);
 }
 
 AudioSoftMixer::Voice* AudioSoftMixer::_voice(int voice) {
@@ -175,6 +206,8 @@ void AudioSoftMixer::set_voice_buffer(int voice, std::shared_ptr<const AudioBuff
         v->buffer.swap(buffer);
         v->playing = false;
         v->frame = 0.0;
+        v->delay = 0;
+        v->stop_in = -1;
     }
 }
 
@@ -205,17 +238,20 @@ void AudioSoftMixer::play_voice(int voice, double from) {
     double frame = from * v->buffer->rate();
     v->frame = std::clamp(frame, 0.0, static_cast<double>(v->buffer->frames()));
     v->playing = true;
+    v->delay = _frames_since_mix();
+    v->stop_in = -1;
 }
 
 void AudioSoftMixer::stop_voice(int voice) {
     std::lock_guard<std::mutex> g(_lock);
-    if (Voice* v = _voice(voice)) v->playing = false;
+    Voice* v = _voice(voice);
+    if (v && v->playing && v->stop_in < 0) v->stop_in = _frames_since_mix();
 }
 
 bool AudioSoftMixer::voice_playing(int voice) const {
     std::lock_guard<std::mutex> g(_lock);
     const Voice* v = _voice(voice);
-    return v && v->playing;
+    return v && v->playing && v->stop_in < 0;
 }
 
 double AudioSoftMixer::voice_position(int voice) const {
@@ -232,5 +268,5 @@ uint64_t AudioSoftMixer::voice_finished_count(int voice) const {
 }
 
 double AudioSoftMixer::time_since_last_mix() const {
-    return static_cast<double>(now_ns() - _last_mix_ns.load()) / 1e9;
+    return static_cast<double>(_now() - _last_mix_ns.load()) / 1e9;
 }

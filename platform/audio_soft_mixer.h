@@ -6,11 +6,17 @@
 // clipped. open_device() plays that on SDL's audio device from SDL's callback
 // thread (on the "dummy" driver when there is no sound device, so headless runs
 // keep real time). Voice and bus state is guarded by one lock held for each mix.
+//
+// A voice started or stopped between two mixes takes effect that far into the
+// next one: a call made 10 ms after a mix began lands 10 ms into the next mix,
+// which is where position + time_since_last_mix() said playback was. So a
+// voice that takes over from another where it is now plays on without a jump.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/audio_mixer.h"
@@ -21,7 +27,8 @@ class AudioSoftMixer : public AudioMixer {
     static constexpr int CHANNELS = 2;
     static constexpr int DEVICE_FRAMES = 1024;
 
-    AudioSoftMixer();
+    // now_ns: a steady clock in nanoseconds (tests give their own).
+    explicit AudioSoftMixer(std::function<int64_t()> now_ns = {});
     ~AudioSoftMixer() override;
 
     // Opens SDL's audio device (initialising SDL audio); falls back to the "dummy"
@@ -60,12 +67,19 @@ class AudioSoftMixer : public AudioMixer {
         bool playing = false;
         double frame = 0.0; // position in buffer frames
         uint64_t finished = 0;
+        int64_t delay = 0;    // output frames of the next mixes before it starts
+        int64_t stop_in = -1; // output frames of the next mixes before it stops, -1 for none
     };
+    // Output frames from the start of the last mix to now, at most that mix's length;
+    // called with _lock held.
+    int64_t _frames_since_mix() const;
     Voice* _voice(int voice);
     const Voice* _voice(int voice) const;
 
     std::vector<Voice> _voices; // id = index + 1
     std::vector<float> _gains;
+    std::function<int64_t()> _now;
     std::atomic<int64_t> _last_mix_ns{0};
+    int64_t _last_mix_frames = 0;
     uint32_t _device = 0;
 };

@@ -24,6 +24,11 @@ std::shared_ptr<const AudioBuffer> constant(int frames, int16_t value, int rate 
     return std::make_shared<AudioBuffer>(rate, 1, std::vector<int16_t>(frames, value));
 }
 
+// A clock that stands still: calls between two mixes land at the start of the next one.
+int64_t still() {
+    return 0;
+}
+
 std::vector<float> render(AudioSoftMixer& m, int frames) {
     std::vector<float> out(static_cast<size_t>(frames) * 2);
     m.mix(out.data(), frames);
@@ -90,7 +95,7 @@ TEST(AudioMixerBuses, GainsFollowLevelsMutesAndSends) {
 }
 
 TEST(AudioSoftMixer, MixesLevelsAndBusesAndClips) {
-    AudioSoftMixer m;
+    AudioSoftMixer m(still);
     int v = m.create_voice();
     m.set_voice_buffer(v, constant(4410, 16384));
     m.play_voice(v, 0.0);
@@ -120,7 +125,7 @@ TEST(AudioSoftMixer, MixesLevelsAndBusesAndClips) {
 }
 
 TEST(AudioSoftMixer, SpeedResamplesAndPositionsFollow) {
-    AudioSoftMixer m;
+    AudioSoftMixer m(still);
     int v = m.create_voice();
     // A ramp makes the interpolation visible.
     std::vector<int16_t> ramp(1000);
@@ -148,7 +153,7 @@ TEST(AudioSoftMixer, SpeedResamplesAndPositionsFollow) {
 }
 
 TEST(AudioSoftMixer, EndsOrLoops) {
-    AudioSoftMixer m;
+    AudioSoftMixer m(still);
     int v = m.create_voice();
     m.set_voice_buffer(v, constant(100, 16384));
     m.play_voice(v, 0.0);
@@ -171,6 +176,40 @@ TEST(AudioSoftMixer, EndsOrLoops) {
     EXPECT_FALSE(m.voice_playing(v));
     m.play_voice(v, 0.0); // a freed voice ignores calls
     EXPECT_EQ(m.create_voice(), v) << "freed voices are reused";
+}
+
+// A voice started or stopped between two mixes takes effect at the matching point of the next
+// one, where its position plus the time since the last mix puts it: one voice handing over to
+// another on the same sound plays on without a jump, whenever the calls come.
+TEST(AudioSoftMixer, StartsAndStopsLandWhereTheTimeSinceTheMixPutsThem) {
+    static int64_t now = 0;
+    const int CHUNK = 1024;
+    std::vector<int16_t> ramp(20000);
+    for (size_t i = 0; i < ramp.size(); i++) ramp[i] = static_cast<int16_t>(i);
+    auto buf = std::make_shared<AudioBuffer>(44100, 1, ramp);
+    for (double after : {0.0, 0.01, 0.02, 0.0232}) {
+        now = 1'000'000'000;
+        AudioSoftMixer m([]() { return now; });
+        int a = m.create_voice();
+        int b = m.create_voice();
+        m.set_voice_buffer(a, buf);
+        m.set_voice_buffer(b, buf);
+        m.play_voice(a, 0.0);
+        render(m, CHUNK);
+        now += static_cast<int64_t>(after * 1e9);
+        m.play_voice(b, m.voice_position(a) + m.time_since_last_mix());
+        m.stop_voice(a);
+        EXPECT_FALSE(m.voice_playing(a));
+        EXPECT_TRUE(m.voice_playing(b));
+        auto out = render(m, CHUNK);
+        double worst = 0.0;
+        for (int i = 0; i < CHUNK; i++)
+            worst =
+                std::max(worst, std::abs(out[2 * static_cast<size_t>(i)] * 32768.0 - (CHUNK + i)));
+        EXPECT_LT(worst, 0.5) << "hand-over " << after << " s after the mix";
+        EXPECT_NEAR(m.voice_position(b), 2.0 * CHUNK / 44100, 0.5 / 44100);
+        EXPECT_NEAR(render(m, 4)[0] * 32768.0, 2 * CHUNK, 0.5) << "b goes on alone";
+    }
 }
 
 TEST(AudioPlayer, DrivesItsVoiceInsideTheTree) {
