@@ -41,9 +41,10 @@ void ServerLog::_write(const std::string& line) {
 }
 
 void ServerLog::http(const std::string& method, const std::string& target, int status) {
-    std::string m = method.size() <= 10 ? method : "other";
-    for (char c : m)
-        if (c < 'A' || c > 'Z') m = "other";
+    bool plain = !method.empty() && method.size() <= 10;
+    for (char c : method)
+        if (c < 'A' || c > 'Z') plain = false;
+    const std::string m = plain ? method : "other";
     _write(m + " " + clean_path(target) + " " + std::to_string(status));
 }
 

@@ -6,6 +6,7 @@
 
 #include "server/config.h"
 #include "server/http.h"
+#include "server/log.h"
 #include "server/online.h"
 #include "server/rules.h"
 
@@ -88,4 +89,31 @@ TEST(ServerRulesTest, WholeNumbersFromOutsideNeverOverflow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ServerRules::whole(c.v, -9, 0, 31), c.want) << KvJson::dump(c.v);
+}
+
+TEST(ServerLogTest, AccessLinesKeepOnlyTheMethodPathStatusAndKind) {
+    struct Case {
+        const char* method;
+        const char* target;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"GET", "/api/korvane/rank?id=7", 200, "GET /api/korvane/rank 200"},
+        {"POST", "/korvane/auth/start?nonce=abc#x", 400, "POST /korvane/auth/start 400"},
+        {"get", "/a", 404, "other /a 404"},
+        {"G3T", "/a", 404, "other /a 404"},
+        {"", "/a", 400, "other /a 400"},
+        {"PROPFINDING", "/a", 405, "other /a 405"},
+        {"GET", "/a b\nc", 404, "GET /a?b?c 404"},
+    };
+    ServerLog::Capture capture;
+    for (const Case& c : cases) ServerLog::http(c.method, c.target, c.status);
+    ServerLog::ws("hello");
+    ServerLog::ws("token=0123456789abcdef");
+    std::vector<std::string> want;
+    for (const Case& c : cases) want.push_back(c.line);
+    want.push_back("ws hello");
+    want.push_back("ws other");
+    EXPECT_EQ(capture.lines(), want);
 }
