@@ -27,6 +27,8 @@ namespace {
 
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
 constexpr auto HANDSHAKE_TIMEOUT = std::chrono::seconds(10);
+// A pack download may take as long as the client waits for it.
+constexpr auto PACK_TIMEOUT = std::chrono::seconds(180);
 constexpr size_t OUT_QUEUE_MAX = 512;
 
 using PlainStream = beast::tcp_stream;
@@ -262,6 +264,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
                 res->keep_alive(keep);
                 res->prepare_payload();
                 _pending = res;
+                beast::get_lowest_layer(_stream).expires_after(PACK_TIMEOUT);
                 http::async_write(_stream, *res, std::move(done));
                 return;
             }
