@@ -222,7 +222,10 @@ bool Save::_write() {
 }
 
 void Save::_move_aside(const std::string& path) {
-    const std::string aside = path + DAMAGED_SUFFIX;
+    // A file moved aside before may be the only copy of older progress: keep it too.
+    std::string aside = path + DAMAGED_SUFFIX;
+    for (int n = 2; n <= DAMAGED_KEPT && files()->exists(aside); ++n)
+        aside = path + DAMAGED_SUFFIX + "." + std::to_string(n);
     if (files()->rename(path, aside)) {
         KvLog::warn("Save: damaged file moved to " + aside);
     } else {

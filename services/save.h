@@ -32,6 +32,8 @@ class Save {
     static constexpr const char* BAK = "korvane.json.bak";
     static constexpr const char* TMP_SUFFIX = ".tmp";
     static constexpr const char* DAMAGED_SUFFIX = ".damaged";
+    // Damaged files kept side by side (".damaged", ".damaged.2", ...); the last name is reused.
+    static constexpr int DAMAGED_KEPT = 20;
     static constexpr int SCHEMA = 1;
 
     static constexpr const char* MODES_INTRO = "modes_intro";

@@ -120,6 +120,20 @@ TEST_F(SaveDocument, BothFilesDamagedGiveAFreshDocumentAndKeepBoth) {
     EXPECT_EQ(slurp("korvane.json.bak.damaged"), "[]");
 }
 
+TEST_F(SaveDocument, ADamagedFileNeverReplacesOneMovedAsideBefore) {
+    // Both files were lost once; the player started over; now the main file breaks again.
+    plant("korvane.json.damaged", "{\"coins\": 900, \"sett");
+    plant("korvane.json.damaged.2", "older still");
+    plant(Save::PATH, "{\"coins\": 3, \"sett");
+    plant_doc(Save::BAK, settled_doc({{"coins", 2}}));
+    KvLog::Capture log;
+    EXPECT_EQ(Save::coins(), 2);
+    EXPECT_EQ(slurp("korvane.json.damaged"), "{\"coins\": 900, \"sett");
+    EXPECT_EQ(slurp("korvane.json.damaged.2"), "older still");
+    EXPECT_EQ(slurp("korvane.json.damaged.3"), "{\"coins\": 3, \"sett");
+    EXPECT_TRUE(log.contains("Save: damaged file moved to " + at("korvane.json.damaged.3")));
+}
+
 // The main file is there but cannot be read.
 class UnreadableMain : public SaveFiles {
   public:
