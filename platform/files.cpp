@@ -80,10 +80,24 @@ bool read_pack_file(Pack& p, zip_uint64_t index, std::string& out) {
     if (zip_stat_index(p.zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
     zip_file_t* f = zip_fopen_index(p.zip, index, 0);
     if (!f) return false;
-    std::string data(static_cast<size_t>(st.size), '\0');
-    zip_int64_t got = data.empty() ? 0 : zip_fread(f, data.data(), data.size());
+    // The size is the archive's claim: read what is really there, so a damaged
+    // entry cannot make us reserve more memory than its bytes.
+    std::string data;
+    char buf[65536];
+    bool ok = true;
+    while (ok) {
+        zip_int64_t got = zip_fread(f, buf, sizeof buf);
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        data.append(buf, static_cast<size_t>(got));
+        if (data.size() > st.size) ok = false;
+    }
     zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) return false;
+    if (!ok || data.size() != st.size) {
+        const char* name = zip_get_name(p.zip, index, 0);
+        KvLog::warn("Files: damaged entry " + std::string(name ? name : "?") + " in " + p.path);
+        return false;
+    }
     out = std::move(data);
     return true;
 }

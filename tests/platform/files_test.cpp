@@ -101,6 +101,61 @@ TEST_F(FilesTest, DamagedOrMissingPackMountsNothing) {
     EXPECT_TRUE(cap.contains("Files.mount: cannot open"));
 }
 
+namespace {
+
+// A one-entry zip whose directory (zip64 fields) claims `claimed` bytes for a stored
+// entry that holds `data`.
+std::string zip_claiming(const std::string& name, const std::string& data, uint64_t claimed) {
+    std::string out;
+    auto le = [&out](uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; i++) out += char((v >> (8 * i)) & 0xFF);
+    };
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    auto zip64 = [&]() { le(1, 2), le(16, 2), le(claimed, 8), le(data.size(), 8); };
+    le(0x04034b50, 4), le(45, 2), le(0, 2), le(0, 2), le(0, 4), le(crc, 4);
+    le(0xFFFFFFFF, 4), le(0xFFFFFFFF, 4), le(name.size(), 2), le(20, 2);
+    out += name;
+    zip64();
+    out += data;
+    const size_t dir_at = out.size();
+    le(0x02014b50, 4), le(45, 2), le(45, 2), le(0, 2), le(0, 2), le(0, 4), le(crc, 4);
+    le(0xFFFFFFFF, 4), le(0xFFFFFFFF, 4), le(name.size(), 2), le(20, 2), le(0, 2), le(0, 2);
+    le(0, 2), le(0, 4), le(0, 4);
+    out += name;
+    zip64();
+    const size_t dir_size = out.size() - dir_at;
+    le(0x06054b50, 4), le(0, 2), le(0, 2), le(1, 2), le(1, 2), le(dir_size, 4), le(dir_at, 4);
+    le(0, 2);
+    return out;
+}
+
+} // namespace
+
+TEST_F(FilesTest, PackEntryClaimingMoreBytesThanItHoldsReadsAsMissing) {
+    for (uint64_t claimed : {uint64_t(1) << 60, uint64_t(8), uint64_t(3)}) {
+        write_disk(app.user_dir() + "/claims.zip",
+                   zip_claiming("data/a.json", "{\"x\":1}", claimed));
+        ASSERT_TRUE(Files::mount(app.user_dir() + "/claims.zip"));
+        KvLog::Capture cap;
+        std::string out;
+        EXPECT_FALSE(Files::read("res://data/a.json", out)) << claimed;
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(cap.contains("Files: damaged entry data/a.json")) << claimed;
+        Files::unmount_all();
+    }
+    // The same fixture with the true size reads, so the claim is what was refused.
+    write_disk(app.user_dir() + "/claims.zip", zip_claiming("data/a.json", "{\"x\":1}", 7));
+    ASSERT_TRUE(Files::mount(app.user_dir() + "/claims.zip"));
+    std::string out;
+    EXPECT_TRUE(Files::read("res://data/a.json", out));
+    EXPECT_EQ(out, "{\"x\":1}");
+}
+
 TEST_F(FilesTest, PathsThatLeaveTheirFolderAreRefused) {
     write_disk(app.user_dir() + "/secret.txt", "no");
     std::string out;
