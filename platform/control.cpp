@@ -98,8 +98,8 @@ class GuiState {
     void forget(Control* c) {
         if (_focus.get() == c) set_focus(nullptr);
         if (_hover.get() == c) _set_hover(nullptr);
-        for (Weak<Control>& w : _capture)
-            if (w.get() == c) w.reset();
+        for (size_t id = 0; id < _capture.size(); id++)
+            if (_capture[id].get() == c) _end_capture(int(id));
     }
 
     void accept() { _accepted = true; }
@@ -109,17 +109,29 @@ class GuiState {
         Control* old = _capture[size_t(id)].get();
         _capture[size_t(id)] = weak(thief);
         if (!old || old == thief) return;
-        InputEvent cancel = e;
-        if (e.kind == InputKind::TOUCH || e.kind == InputKind::DRAG) {
-            cancel = InputEvent::touch(e.index, e.position, false, true);
-        } else {
-            cancel = InputEvent::mouse_button(MouseButton::LEFT, e.position, false, 0);
-            cancel.cancelled = true;
-        }
         // e is in the thief's units: the cancel goes in the old holder's.
         const Vec2 canvas = thief->global_transform().xform(e.position);
-        cancel.position = old->global_transform().inverse().xform(canvas);
-        old->gui_input(cancel);
+        old->gui_input(_cancel(id, old->global_transform().inverse().xform(canvas)));
+    }
+
+    // A cancelled release of pointer id at a local position.
+    static InputEvent _cancel(int id, Vec2 local) {
+        InputEvent cancel;
+        if (id > 0) {
+            cancel = InputEvent::touch(id - 1, local, false, true);
+        } else {
+            cancel = InputEvent::mouse_button(MouseButton::LEFT, local, false, 0);
+            cancel.cancelled = true;
+        }
+        return cancel;
+    }
+
+    // Drops the capture of pointer id; its holder sees a cancelled release, so a
+    // press it got always ends even when the holder leaves or hides before the release.
+    void _end_capture(int id) {
+        Control* held = _capture[size_t(id)].get();
+        _capture[size_t(id)].reset();
+        if (held) held->gui_input(_cancel(id, Vec2(-1, -1)));
     }
 
     bool dispatch(const InputEvent& e) {
@@ -247,7 +259,7 @@ class GuiState {
                            (e.kind == InputKind::MOUSE_BUTTON && e.pressed && !is_wheel(e));
         Control* held = cap.get();
         if (held && !held->is_visible_in_tree()) {
-            cap.reset();
+            _end_capture(id);
             held = nullptr;
         }
         Control* under = (held && !press) ? nullptr : hit(e.position);

@@ -154,6 +154,42 @@ TEST_F(ButtonTest, DisabledWhileHeldStillComesUp) {
     EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up"}));
 }
 
+TEST(ButtonHeld, LosingThePointerBeforeTheReleaseStillComesUp) {
+    enum Action { HIDE_BUTTON, HIDE_PARENT, REMOVE_PARENT };
+    struct Case {
+        const char* what;
+        Action action;
+    } cases[] = {
+        {"the button hidden while held", HIDE_BUTTON},
+        {"its parent hidden while held", HIDE_PARENT},
+        {"its parent taken out of the tree while held", REMOVE_PARENT},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        Control* panel = place(app, std::make_unique<Control>("Panel"), Rect2(0, 0, 400, 300));
+        Button* button = panel->add(std::make_unique<Button>("Jouer"));
+        button->set_rect(Rect2(100, 100, 160, 56));
+        Events events;
+        events.watch(button);
+        app.send(InputEvent::touch(0, Vec2(180, 128), true));
+        std::unique_ptr<Node> taken;
+        if (c.action == HIDE_BUTTON) button->hide();
+        if (c.action == HIDE_PARENT) panel->hide();
+        if (c.action == REMOVE_PARENT) taken = app.root()->remove_child(panel);
+        app.send(InputEvent::touch(0, Vec2(180, 128), false));
+        EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up"})) << c.what;
+        button->show();
+        panel->show();
+        if (taken) app.root()->add_child(std::move(taken));
+        app.step();
+        EXPECT_FALSE(button->is_held()) << c.what;
+        EXPECT_EQ(button->draw_state(), Button::NORMAL) << c.what;
+        events.list.clear();
+        app.tap(Vec2(180, 128));
+        EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up", "pressed"})) << c.what;
+    }
+}
+
 TEST_F(ButtonTest, DrawnStateFollowsThePointer) {
     EXPECT_EQ(button->draw_state(), Button::NORMAL);
     app.send(InputEvent::touch(0, Vec2(180, 128), true));
