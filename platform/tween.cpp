@@ -106,11 +106,11 @@ bool Tween::_step(double delta) {
     }
     delta *= _speed;
     while (true) {
-        auto& group = _groups[_current];
         bool all_done = true;
         double leftover = std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i < group.size(); i++) {
-            Step& s = *group[i];
+        // A callback may add steps: the groups are looked up afresh each time.
+        for (size_t i = 0; i < _groups[_current].size(); i++) {
+            Step& s = *_groups[_current][i];
             bool was_done = s.done;
             double left = _advance(s, delta);
             if (_killed || (_bound && !_node)) {

@@ -128,6 +128,23 @@ TEST_F(TweenTest, SequenceParallelIntervalCallbackWithLeftoverTime) {
     EXPECT_EQ(log, (std::vector<std::string>{"done a=1.000000 b=2.000000"}));
 }
 
+TEST_F(TweenTest, CallbackMayAppendStepsToItsOwnTween) {
+    std::vector<int> ran;
+    auto tw = node->create_tween();
+    Tween* self = tw.get();
+    tw->callback([&]() {
+        ran.push_back(0);
+        // Enough new groups to move the tween's step storage.
+        for (int i = 1; i <= 40; i++) self->callback([&ran, i]() { ran.push_back(i); });
+    });
+    bool finished = false;
+    tw->finished.connect([&]() { finished = true; });
+    app.step();
+    ASSERT_EQ(ran.size(), 41u) << "the appended steps run after the one that added them";
+    for (int i = 0; i <= 40; i++) EXPECT_EQ(ran[size_t(i)], i);
+    EXPECT_TRUE(finished);
+}
+
 TEST_F(TweenTest, OneFrameCanCrossSeveralSteps) {
     std::vector<double> seen;
     auto tw = node->create_tween();
