@@ -17,6 +17,14 @@
 #include <dlfcn.h>
 #endif
 
+#ifdef KV_LEAK_CHECKED
+// The sanitizer runtime can misread the dynamic TLS blocks of the GL drivers it sees
+// loaded and crash while scanning them for leaks at exit; it does not follow them.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 int g_generation = 0;
 int g_counter = 0;
