@@ -83,6 +83,8 @@ bool SdlInput::handle(const SDL_Event& ev, SceneTree& tree) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
+        // Touches made up from the mouse: the mouse events carry that action already.
+        if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
         Vec2 px(ev.tfinger.x * vp.window_px.x, ev.tfinger.y * vp.window_px.y);
         Vec2 pos = vp.to_units(px);
         int64_t id = static_cast<int64_t>(ev.tfinger.fingerId);

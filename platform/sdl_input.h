@@ -2,7 +2,8 @@
 //
 // Window pixels become viewport units; fingers get small indices (the lowest
 // free one, 0 for the first finger down); the mouse events SDL makes up from
-// touches are dropped so a finger gives a single stream; Android's back key
+// touches, and the touches it makes up from the mouse, are dropped so one action
+// gives a single stream; Android's back key
 // becomes the back request. Losing focus ends every finger with a cancelled
 // release. Only the frame loop's thread uses it.
 #pragma once

@@ -121,9 +121,10 @@ TEST(Dispatch, PausedNodesDoNotReceiveInput) {
 
 namespace {
 
-SDL_Event finger(uint32_t type, int64_t id, float x, float y) {
+SDL_Event finger(uint32_t type, int64_t id, float x, float y, int64_t device = 1) {
     SDL_Event e{};
     e.type = type;
+    e.tfinger.touchId = device;
     e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
@@ -170,6 +171,24 @@ TEST(SdlInput, TouchGivesOneStreamWithoutSynthesisedMouseEvents) {
     EXPECT_EQ(rec.events[2].kind, InputKind::TOUCH);
     EXPECT_FALSE(rec.events[2].pressed);
     EXPECT_FALSE(rec.events[2].cancelled);
+}
+
+TEST(SdlInput, MouseGivesOneStreamWithoutSynthesisedTouchEvents) {
+    // Mobile systems make touches up from a mouse unless told not to.
+    TestApp app;
+    Recorder rec(app);
+    SdlInput in;
+    in.handle(mouse_button(SDL_MOUSEBUTTONDOWN, 0, 10, 20), app.tree());
+    in.handle(finger(SDL_FINGERDOWN, 0, 0.1f, 0.1f, SDL_MOUSE_TOUCHID), app.tree());
+    in.handle(finger(SDL_FINGERMOTION, 0, 0.2f, 0.1f, SDL_MOUSE_TOUCHID), app.tree());
+    in.handle(finger(SDL_FINGERUP, 0, 0.2f, 0.1f, SDL_MOUSE_TOUCHID), app.tree());
+    in.handle(mouse_button(SDL_MOUSEBUTTONUP, 0, 30, 20), app.tree());
+    app.step();
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[0].kind, InputKind::MOUSE_BUTTON);
+    EXPECT_TRUE(rec.events[0].pressed);
+    EXPECT_EQ(rec.events[1].kind, InputKind::MOUSE_BUTTON);
+    EXPECT_FALSE(rec.events[1].pressed);
 }
 
 TEST(SdlInput, FingersGetTheLowestFreeIndexAndFocusLossCancelsThem) {
