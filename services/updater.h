@@ -21,11 +21,14 @@
 #include "core/tr.h"
 #include "platform/node.h"
 #include "platform/signal.h"
+#include "services/boot.h"
 
 class HttpRequest;
 
 class Updater : public Node {
   public:
+    // The build number of this app (Boot's); a pack is newer only with a larger build.
+    static constexpr int64_t BUILD = Boot::BUILD;
     static constexpr double TIMEOUT_S = 180.0;
     static constexpr int64_t MAX_PACK_BYTES = 64LL * 1024 * 1024;
     static constexpr int64_t MAX_MANIFEST_BYTES = 64 * 1024;

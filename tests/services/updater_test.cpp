@@ -217,7 +217,7 @@ TEST_F(UpdaterTest, EveryFailureEndsWithItsStatusAndInstallsNothing) {
              serve(m);
          },
          Updater::REINSTALL},
-        {"build equal to the app's", [&] { serve(manifest(sha, Boot::BUILD)); },
+        {"build equal to the app's", [&] { serve(manifest(sha, Updater::BUILD)); },
          Updater::UP_TO_DATE},
         {"digest of another file", [&] { serve(manifest(std::string(64, '0'))); },
          Updater::DAMAGED},
