@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -157,11 +158,11 @@ void AudioSoftMixer::mix(float* out, int frames) {
     for (int i = 0; i < frames * CHANNELS; i++) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-int64_t AudioSoftMixer::_frames_since_mix() const {
+double AudioSoftMixer::_frames_since_mix() const {
     const int64_t ns = _now() - _last_mix_ns.load();
-    if (_last_mix_frames <= 0 || ns <= 0) return 0;
-    if (ns >= 1000000000) return _last_mix_frames;
-    return std::min<int64_t>(ns * RATE / 1000000000, _last_mix_frames);
+    if (_last_mix_frames <= 0 || ns <= 0) return 0.0;
+    const double frames = static_cast<double>(ns) * RATE / 1e9;
+    return std::min(frames, static_cast<double>(_last_mix_frames));
 }
 
 AudioSoftMixer::Voice* AudioSoftMixer::_voice(int voice) {
@@ -235,17 +236,23 @@ void AudioSoftMixer::play_voice(int voice, double from) {
     std::lock_guard<std::mutex> g(_lock);
     Voice* v = _voice(voice);
     if (!v || !v->buffer) return;
-    double frame = from * v->buffer->rate();
+    // It starts on the whole output frame before the call, as far back in the buffer as
+    // that frame is before the call, so it is at `from` when the call is made.
+    const double since = _frames_since_mix();
+    const double whole = std::floor(since);
+    const double step = static_cast<double>(v->speed) * v->buffer->rate() / RATE;
+    double frame = from * v->buffer->rate() - (since - whole) * step;
     v->frame = std::clamp(frame, 0.0, static_cast<double>(v->buffer->frames()));
     v->playing = true;
-    v->delay = _frames_since_mix();
+    v->delay = static_cast<int64_t>(whole);
     v->stop_in = -1;
 }
 
 void AudioSoftMixer::stop_voice(int voice) {
     std::lock_guard<std::mutex> g(_lock);
     Voice* v = _voice(voice);
-    if (v && v->playing && v->stop_in < 0) v->stop_in = _frames_since_mix();
+    if (v && v->playing && v->stop_in < 0)
+        v->stop_in = static_cast<int64_t>(std::floor(_frames_since_mix()));
 }
 
 bool AudioSoftMixer::voice_playing(int voice) const {

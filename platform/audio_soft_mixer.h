@@ -70,9 +70,9 @@ class AudioSoftMixer : public AudioMixer {
         int64_t delay = 0;    // output frames of the next mixes before it starts
         int64_t stop_in = -1; // output frames of the next mixes before it stops, -1 for none
     };
-    // Output frames from the start of the last mix to now, at most that mix's length;
-    // called with _lock held.
-    int64_t _frames_since_mix() const;
+    // Output frames (with their fraction) from the start of the last mix to now, at most
+    // that mix's length; called with _lock held.
+    double _frames_since_mix() const;
     Voice* _voice(int voice);
     const Voice* _voice(int voice) const;
 

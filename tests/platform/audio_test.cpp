@@ -206,9 +206,9 @@ TEST(AudioSoftMixer, StartsAndStopsLandWhereTheTimeSinceTheMixPutsThem) {
         for (int i = 0; i < CHUNK; i++)
             worst =
                 std::max(worst, std::abs(out[2 * static_cast<size_t>(i)] * 32768.0 - (CHUNK + i)));
-        EXPECT_LT(worst, 0.5) << "hand-over " << after << " s after the mix";
-        EXPECT_NEAR(m.voice_position(b), 2.0 * CHUNK / 44100, 0.5 / 44100);
-        EXPECT_NEAR(render(m, 4)[0] * 32768.0, 2 * CHUNK, 0.5) << "b goes on alone";
+        EXPECT_LT(worst, 0.01) << "hand-over " << after << " s after the mix";
+        EXPECT_NEAR(m.voice_position(b), 2.0 * CHUNK / 44100, 1e-9);
+        EXPECT_NEAR(render(m, 4)[0] * 32768.0, 2 * CHUNK, 0.01) << "b goes on alone";
     }
 }
 

@@ -22,7 +22,10 @@
 #include <vector>
 
 #include "platform/audio_recording_mixer.h"
+#include "platform/audio_soft_mixer.h"
 #include "platform/files.h"
+#include "platform/scene_tree.h"
+#include "platform/services.h"
 #include "platform/testing/test_app.h"
 #include "save_fixture.h"
 #include "services/radio.h"
@@ -448,6 +451,90 @@ TEST_F(RadioTest, HandOverPlaysOnWhereThePreviousPieceLeaves) {
             worst = std::max(worst, std::abs(b.at(in_b + j, 0) - a.at(in_a + j, 0)));
         EXPECT_LE(worst, 8) << "hand-over with " << left << " s left";
     }
+}
+
+// The whole road on the software mixer: a real MP3 stream served to the radio, frames stepped
+// and the device's mixes made at their own pace on one clock; what comes out is the stream
+// played through, with neither a gap nor a jump at any hand-over.
+TEST_F(RadioTest, TheMixedOutputIsTheStreamPlayedThrough) {
+    std::string stream;
+    ASSERT_TRUE(Files::read(std::string(KV_SOURCE_DIR) + "/assets/sfx/ambiance-1.mp3", stream));
+    LocalStream server([&](int, int fd) {
+        LocalStream::send_all(fd, OK_HEADERS + stream);
+        server.hold(fd);
+    });
+    static int64_t now = 0;
+    Services services = Services::fakes();
+    auto owned = std::make_unique<AudioSoftMixer>([]() { return now; });
+    AudioSoftMixer* mixer = owned.get();
+    services.audio = std::move(owned);
+    SceneTree tree(std::move(services));
+    auto* radio = static_cast<Radio*>(tree.root()->add_child(std::make_unique<Radio>()));
+    radio->url = server.url();
+    radio->start();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (radio->bytes_in < static_cast<int64_t>(stream.size()) &&
+           std::chrono::steady_clock::now() < end) {
+        tree.frame(0.001);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_EQ(radio->bytes_in, static_cast<int64_t>(stream.size()));
+
+    // 60 frames and about 43 mixes a second, 1 ms apart at the finest.
+    const int CHUNK = AudioSoftMixer::DEVICE_FRAMES;
+    std::vector<float> out;
+    std::vector<float> chunk(2 * static_cast<size_t>(CHUNK));
+    double next_mix = 0.0;
+    double next_frame = 0.0;
+    for (int ms = 0; ms < 14000; ms++) {
+        now = static_cast<int64_t>(ms) * 1000000;
+        const double t = ms / 1000.0;
+        if (t >= next_mix) {
+            mixer->mix(chunk.data(), CHUNK);
+            out.insert(out.end(), chunk.begin(), chunk.end());
+            next_mix += static_cast<double>(CHUNK) / AudioSoftMixer::RATE;
+        }
+        if (t >= next_frame) {
+            tree.frame(1.0 / 60);
+            next_frame += 1.0 / 60;
+        }
+    }
+    ASSERT_GT(radio->pieces_made, 8);
+
+    // The output against the stream decoded in one go, at the bus level, lined up on a stretch
+    // well inside the played part.
+    auto whole = AudioBuffer::from_mp3(stream);
+    ASSERT_TRUE(whole);
+    const double gain = 32768.0 / AudioMixer::db_to_linear(Radio::BUS_DB);
+    auto heard = [&](int64_t i) { return out[2 * static_cast<size_t>(i)] * gain; };
+    int64_t first = 0;
+    while (first < static_cast<int64_t>(out.size() / 2) && std::abs(heard(first)) < 1.0) first++;
+    const int64_t from = first + AudioSoftMixer::RATE; // past the cold start of the first piece
+    const int64_t to = first + 10 * AudioSoftMixer::RATE;
+    ASSERT_LT(to, static_cast<int64_t>(out.size() / 2));
+    int64_t shift = 0;
+    double best = 1e300;
+    for (int64_t k = -from; k < whole->frames() - to; k++) {
+        double e = 0.0;
+        for (int64_t i = from; i < from + 64 && e < best; i++)
+            e += std::abs(heard(i) - whole->at(i + k, 0));
+        if (e < best) {
+            best = e;
+            shift = k;
+        }
+    }
+    double worst = 0.0;
+    int64_t where = 0;
+    for (int64_t i = from; i < to; i++) {
+        const double d = std::abs(heard(i) - whole->at(i + shift, 0));
+        if (d > worst) {
+            worst = d;
+            where = i;
+        }
+    }
+    EXPECT_LT(worst, 2.0) << "worst " << worst << " at "
+                          << static_cast<double>(where - first) / AudioSoftMixer::RATE
+                          << " s into playback";
 }
 
 TEST_F(RadioTest, TheRadioBusIsMadeOnceAtMinusEightDecibels) {
