@@ -110,20 +110,11 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// Splits a line into its UTF-8 characters; a malformed byte counts as one character.
+// Splits a line into its text characters.
 std::vector<std::string> characters(const std::string& s) {
     std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80           ? 1
-                   : (c >> 5) == 0x6  ? 2
-                   : (c >> 4) == 0xE  ? 3
-                   : (c >> 3) == 0x1E ? 4
-                                      : 1;
-        if (i + n > s.size()) n = 1;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 1;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = KvBoard::char_size(s, i);
         out.push_back(s.substr(i, n));
         i += n;
     }
@@ -178,4 +169,19 @@ uint64_t KvBoard::hash() const {
         x *= 1099511628211ull;
     }
     return x;
+}
+
+size_t KvBoard::char_size(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size()) return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+int KvBoard::text_width(std::string_view row) {
+    int count = 0;
+    for (size_t i = 0; i < row.size(); i += char_size(row, i)) ++count;
+    return count;
 }

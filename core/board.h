@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,10 @@ class KvBoard {
     std::string to_ascii() const;
     static KvBoard from_ascii(const std::string& text);
     static KvBoard& from_ascii(const std::string& text, KvBoard& into);
+    // Bytes of the text character at `i`: one per UTF-8 character, a malformed byte
+    // counting as one. A text row spans one cell per character.
+    static size_t char_size(std::string_view text, size_t i);
+    static int text_width(std::string_view row);
 
     // Equal size, range and cells.
     bool operator==(const KvBoard& o) const;

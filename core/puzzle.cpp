@@ -42,26 +42,6 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-// UTF-8 characters of a row, counted as the board's text reader counts them:
-// a malformed byte is one character.
-int char_count(std::string_view s) {
-    int count = 0;
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80           ? 1
-                   : (c >> 5) == 0x6  ? 2
-                   : (c >> 4) == 0xE  ? 3
-                   : (c >> 3) == 0x1E ? 4
-                                      : 1;
-        if (i + n > s.size()) n = 1;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 1;
-        i += n;
-        ++count;
-    }
-    return count;
-}
 } // namespace
 
 KvBoard KvPuzzle::from_ascii(const std::string& text) {
@@ -74,7 +54,7 @@ KvBoard KvPuzzle::from_ascii(const std::string& text) {
         std::string line = trim(std::string_view(text).substr(pos, nl - pos));
         pos = nl + 1;
         if (line.empty() || line[0] == ';') continue;
-        if (rows == 0) first_len = char_count(line);
+        if (rows == 0) first_len = KvBoard::text_width(line);
         ++rows;
     }
     if (rows == 0) {
