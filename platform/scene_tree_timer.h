@@ -13,8 +13,16 @@
 class SceneTreeTimer {
   public:
     SceneTreeTimer(double seconds, bool process_always, bool real_time, uint64_t now_usec)
-        : _time_left(seconds), _process_always(process_always), _real_time(real_time),
-          _deadline_usec(now_usec + static_cast<uint64_t>(seconds > 0 ? seconds * 1e6 : 0)) {}
+        : _time_left(wait_of(seconds)), _process_always(process_always), _real_time(real_time),
+          _deadline_usec(now_usec + static_cast<uint64_t>(_time_left * 1e6)) {}
+
+    // Longest wait a timer keeps (about 31 years): a larger, infinite or NaN request is
+    // brought into range so the deadline stays a defined number.
+    static constexpr double MAX_SECONDS = 1e9;
+    static double wait_of(double seconds) {
+        if (!(seconds > 0)) return 0.0;
+        return seconds < MAX_SECONDS ? seconds : MAX_SECONDS;
+    }
 
     Signal<> timeout;
 

@@ -1,6 +1,8 @@
 // One-shot timers: frame time under pause, real time, callbacks bound to nodes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/testing/test_app.h"
 
 TEST(Timer, FrameTimeTimerStopsWhilePausedUnlessAlways) {
@@ -52,4 +54,24 @@ TEST(Timer, CancelledTimerStaysQuiet) {
     t->cancel();
     app.step(3);
     EXPECT_EQ(fired, 0);
+}
+
+TEST(Timer, OutOfRangeWaitsStayDefined) {
+    struct Case {
+        double seconds;
+        bool real_time;
+        bool fires;
+    };
+    const Case cases[] = {{INFINITY, false, false}, {INFINITY, true, false}, {1e300, true, false},
+                          {-INFINITY, true, true},  {NAN, false, true},      {NAN, true, true}};
+    for (const Case& c : cases) {
+        TestApp app(0.25);
+        int fired = 0;
+        auto t = app.tree().create_timer(c.seconds, false, c.real_time);
+        t->timeout.connect([&]() { fired++; });
+        app.clock().advance(3600.0);
+        app.step(2);
+        EXPECT_EQ(fired, c.fires ? 1 : 0) << c.seconds << (c.real_time ? " real" : " frame");
+        EXPECT_LE(t->time_left(), SceneTreeTimer::MAX_SECONDS);
+    }
 }
