@@ -1,13 +1,10 @@
-// The mixer: decoding, levels and buses, resampling, loops and ends, the player node,
-// and SDL's dummy audio device.
+// The mixer: decoding, levels and buses, resampling, loops and ends, when calls between
+// mixes take effect, and the player node (the device itself: threads/audio_device_test.cpp).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio_buffer.h"
@@ -252,30 +249,4 @@ TEST(AudioPlayer, DrivesItsVoiceInsideTheTree) {
     p->queue_free();
     app.step();
     EXPECT_EQ(mix.voice_count(), 0) << "the voice goes with the node";
-}
-
-// The real device path on SDL's dummy driver: the callback runs and positions move.
-TEST(AudioSoftMixer, PlaysOnTheDummyDevice) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioSoftMixer m;
-    ASSERT_TRUE(m.open_device());
-    EXPECT_EQ(m.driver(), "dummy");
-    int v = m.create_voice();
-    m.set_voice_buffer(v, constant(44100 * 4, 1000));
-    m.play_voice(v, 0.0);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (m.voice_position(v) <= 0.0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(m.voice_position(v), 0.0);
-    EXPECT_LT(m.time_since_last_mix(), 1.0);
-    m.close_device();
-    EXPECT_FALSE(m.device_open());
-}
-
-// A machine without any usable sound device still gets a running mixer.
-TEST(AudioSoftMixer, FallsBackToTheDummyDriver) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    AudioSoftMixer m;
-    EXPECT_TRUE(m.open_device());
-    EXPECT_EQ(m.driver(), "dummy");
 }
