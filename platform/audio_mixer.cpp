@@ -104,7 +104,8 @@ void AudioMixer::_bus_gains(std::vector<float>& out) const {
             at = next < 0 || static_cast<size_t>(next) == at ? 0 : static_cast<size_t>(next);
             if (step == n) gain *= _buses[0].mute ? 0.0f : db_to_linear(_buses[0].volume_db);
         }
-        out[i] = gain;
+        // A level that is not a number, or an endless one, is silence.
+        out[i] = std::isfinite(gain) ? gain : 0.0f;
     }
 }
 

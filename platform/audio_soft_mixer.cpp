@@ -219,12 +219,17 @@ void AudioSoftMixer::set_voice_bus(int voice, const std::string& bus) {
 
 void AudioSoftMixer::set_voice_volume_db(int voice, float db) {
     std::lock_guard<std::mutex> g(_lock);
-    if (Voice* v = _voice(voice)) v->gain = db_to_linear(db);
+    if (Voice* v = _voice(voice)) {
+        // A level that is not a number, or an endless one, is silence.
+        const float gain = db_to_linear(db);
+        v->gain = std::isfinite(gain) ? gain : 0.0f;
+    }
 }
 
 void AudioSoftMixer::set_voice_speed(int voice, float speed) {
     std::lock_guard<std::mutex> g(_lock);
-    if (Voice* v = _voice(voice)) v->speed = std::clamp(speed, 0.01f, 16.0f);
+    if (Voice* v = _voice(voice))
+        v->speed = std::isnan(speed) ? 1.0f : std::clamp(speed, 0.01f, 16.0f);
 }
 
 void AudioSoftMixer::set_voice_loop(int voice, bool loop) {
@@ -241,7 +246,7 @@ void AudioSoftMixer::play_voice(int voice, double from) {
     const double since = _frames_since_mix();
     const double whole = std::floor(since);
     const double step = static_cast<double>(v->speed) * v->buffer->rate() / RATE;
-    double frame = from * v->buffer->rate() - (since - whole) * step;
+    double frame = std::isnan(from) ? 0.0 : from * v->buffer->rate() - (since - whole) * step;
     v->frame = std::clamp(frame, 0.0, static_cast<double>(v->buffer->frames()));
     v->playing = true;
     v->delay = static_cast<int64_t>(whole);

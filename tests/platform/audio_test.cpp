@@ -149,6 +149,44 @@ TEST(AudioSoftMixer, SpeedResamplesAndPositionsFollow) {
     EXPECT_LT(m.time_since_last_mix(), 1.0);
 }
 
+// Speeds, starts and levels that are not numbers never reach the callback as such: the mix
+// stays in range and reads only inside the buffer.
+TEST(AudioSoftMixer, ValuesThatAreNotNumbersStayHarmless) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const float fnan = static_cast<float>(nan);
+    const float finf = static_cast<float>(inf);
+    struct Case {
+        float speed;
+        double from;
+        float db;
+        float bus_db;
+    };
+    const std::vector<Case> cases = {
+        {fnan, 0.0, 0.0f, 0.0f}, {finf, 0.0, 0.0f, 0.0f},  {1.0f, nan, 0.0f, 0.0f},
+        {1.0f, inf, 0.0f, 0.0f}, {1.0f, -inf, 0.0f, 0.0f}, {1.0f, 0.0, fnan, 0.0f},
+        {1.0f, 0.0, finf, 0.0f}, {-2.0f, 0.0, 0.0f, 0.0f}, {1.0f, 0.0, 0.0f, fnan},
+        {1.0f, 0.0, 0.0f, finf},
+    };
+    for (const Case& c : cases) {
+        AudioSoftMixer m(still);
+        m.set_bus_volume_db(0, c.bus_db);
+        int v = m.create_voice();
+        m.set_voice_buffer(v, constant(100, 16384));
+        m.set_voice_speed(v, c.speed);
+        m.set_voice_volume_db(v, c.db);
+        m.play_voice(v, c.from);
+        for (int round = 0; round < 3; round++) {
+            for (float x : render(m, 64)) {
+                ASSERT_TRUE(std::isfinite(x))
+                    << c.speed << " " << c.from << " " << c.db << " " << c.bus_db;
+                ASSERT_LE(std::abs(x), 1.0f);
+            }
+        }
+        EXPECT_TRUE(std::isfinite(m.voice_position(v)));
+    }
+}
+
 TEST(AudioSoftMixer, EndsOrLoops) {
     AudioSoftMixer m(still);
     int v = m.create_voice();
