@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,6 +361,52 @@ TEST_F(RadioTest, PiecesOfASynthesisedStreamCarryTheirLead) {
     EXPECT_EQ(q[1].data, frames(61));
     EXPECT_NEAR(radio.buffered(), 3 * 58 * FRAME_S, 1e-9);
     EXPECT_TRUE(AudioBuffer::from_mp3(q[1].data)) << "a piece is a playable MP3 stream";
+}
+
+// A damaged stream: frames whose bodies are noise, frames of other layers and bitrates, torn
+// frames and junk between them. Whatever decodes plays, the rest is skipped; nothing breaks.
+TEST_F(RadioTest, ADamagedStreamPlaysOnWithoutBreaking) {
+    std::mt19937 rng(7);
+    auto noise = [&](size_t n) {
+        std::string s(n, '\0');
+        for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+        return s;
+    };
+    std::string stream;
+    for (int i = 0; i < 400; i++) {
+        std::string f = mp3_frame(i % 7 == 0);
+        switch (i % 5) {
+        case 0:
+            f.replace(4, f.size() - 4, noise(f.size() - 4));
+            break; // a body of noise
+        case 1:
+            f = f.substr(0, 200);
+            break; // a torn frame
+        case 2:
+            f[1] = static_cast<char>(0xFD);
+            break; // Layer II
+        case 3:
+            f += noise(rng() % 40);
+            break; // junk after it
+        default:
+            break;
+        }
+        stream += f;
+    }
+    LocalStream server([&](int, int fd) {
+        LocalStream::send_all(fd, OK_HEADERS + stream);
+        server.hold(fd);
+    });
+    Radio* radio = make(server.url());
+    radio->start();
+    ASSERT_TRUE(until([&]() { return radio->bytes_in == static_cast<int64_t>(stream.size()); }));
+    for (int i = 0; i < 200; i++) {
+        if (radio->current_player() >= 0) mixer().finish_all();
+        app->step();
+    }
+    EXPECT_TRUE(radio->lit());
+    EXPECT_GT(radio->pieces_made, 0);
+    EXPECT_TRUE(radio->queue().empty()) << "every piece was played or skipped";
 }
 
 TEST_F(RadioTest, PlaybackWaitsForThreeSecondsAndHandsOverInsideTheLead) {
