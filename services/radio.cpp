@@ -343,6 +343,11 @@ void Radio::_cut() {
 // Playback -----------------------------------------------------------------------
 
 void Radio::_drive() {
+    // The next piece is decoded before the time left is read, so a hand-over starts at once.
+    if (!_queue.empty() && !_queue.front().decoded) {
+        _queue.front().sound = _sound(_queue.front());
+        _queue.front().decoded = true;
+    }
     if (_current < 0) {
         if (buffered() >= START_S) _start_next(0.0);
         return;
@@ -364,7 +369,7 @@ void Radio::_start_next(double left) {
     const int previous = _current;
     _current = previous < 0 ? 0 : 1 - previous;
     AudioPlayer* next = _players[_current];
-    next->set_stream(_sound(piece));
+    next->set_stream(piece.decoded ? piece.sound : _sound(piece));
     next->play(std::max(piece.lead_seconds - left, 0.0));
     if (previous >= 0) _players[previous]->stop();
 }

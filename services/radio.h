@@ -82,6 +82,9 @@ class Radio : public Node {
         std::string prime;
         double lead_seconds = 0.0;
         double seconds = 0.0;
+        // The decoded sound, made once the piece is next in line (null when it does not decode).
+        std::shared_ptr<const AudioBuffer> sound;
+        bool decoded = false;
     };
 
     Radio();

@@ -437,6 +437,10 @@ TEST_F(RadioTest, PlaybackWaitsForThreeSecondsAndHandsOverInsideTheLead) {
     mixer().set_position(voice0, first->stream_length() - 0.21);
     app->step();
     EXPECT_EQ(mixer().starts.size(), 1u);
+    // The next piece is decoded ahead, so the hand-over reads the time left and starts at once.
+    ASSERT_EQ(radio->queue().size(), 1u);
+    const auto ready = radio->queue().front().sound;
+    ASSERT_TRUE(ready);
     // 0.03 s left (position plus the time since the mix): the next piece starts on the other
     // player.
     mixer().set_position(voice0, first->stream_length() - 0.04);
@@ -445,6 +449,7 @@ TEST_F(RadioTest, PlaybackWaitsForThreeSecondsAndHandsOverInsideTheLead) {
     EXPECT_EQ(radio->current_player(), 1);
     EXPECT_NE(mixer().starts[1].voice, voice0);
     EXPECT_NEAR(mixer().starts[1].from, 3 * FRAME_S - 0.03, 1e-6);
+    EXPECT_EQ(mixer().starts[1].buffer, ready);
     EXPECT_FALSE(first->is_playing()) << "the previous player stops";
 
     // The queue ran dry: once the piece ends, playback waits for 3 s again.
