@@ -12,6 +12,7 @@
 #include "core/run.h"
 #include "core/skins.h"
 #include "platform/files.h"
+#include "services/run_progress.h"
 #include "services/store_build.h"
 #include "services/t.h"
 
@@ -134,16 +135,6 @@ int64_t saturating_add(int64_t a, int64_t b) {
     int64_t out;
     if (__builtin_add_overflow(a, b, &out)) out = b > 0 ? INT64_MAX : INT64_MIN;
     return std::clamp(out, -COUNT_MAX, COUNT_MAX);
-}
-
-// The ladder level a run record has reached: its 0-based level + 1 while it
-// is played or lost, + 2 once won, clamped to the ladder.
-int64_t reached(const Json& record) {
-    int64_t lv = KvJson::get_int(record, "level", 0);
-    std::string phase = KvJson::get_text(record, "phase", "play");
-    int64_t r =
-        (phase == "play" || phase == "lost") ? saturating_add(lv, 1) : saturating_add(lv, 2);
-    return std::clamp<int64_t>(r, 1, 8);
 }
 
 const char* FIRST_LINE = "brasko";
@@ -469,7 +460,7 @@ void Save::set_run(const Json& record) {
         std::string story = KvRun::story_of(line);
         Json& best = _object_at("progress_best");
         int64_t have = clamp_count(KvJson::get(best, story.c_str()));
-        best[story] = std::max(have, reached(record));
+        best[story] = std::max<int64_t>(have, RunProgress::reached(record));
     }
     _write();
 }
