@@ -159,6 +159,12 @@ TEST_P(SaveDefaults, ReadAsTheDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, SaveDefaults,
     ::testing::Combine(::testing::Values(DocCase{"missing", [] { return settled_doc(); }},
+                                         DocCase{"no_settings",
+                                                 [] {
+                                                     Json d = settled_doc();
+                                                     d.erase("settings");
+                                                     return d;
+                                                 }},
                                          DocCase{"wrong_types", wrong_types},
                                          DocCase{"wrong_members", wrong_members}),
                        ::testing::ValuesIn(readers())),
@@ -215,6 +221,111 @@ TEST_F(SaveSetters, SettingsOfTheWrongTypeAreReplacedByTheFirstSetter) {
     EXPECT_EQ(on_disk()["settings"], (Json{{"sound", false}}));
     EXPECT_FALSE(Save::flag("sound"));
 }
+
+// A setter that adds to a container finds a value of the wrong type there.
+struct AdderCase {
+    const char* label;
+    Json stored; // merged into the document
+    std::function<void()> change;
+    const char* key;
+    Json after;
+    friend void PrintTo(const AdderCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveAdders : public SaveFolder, public ::testing::WithParamInterface<AdderCase> {};
+
+TEST_P(SaveAdders, ReplaceAValueOfTheWrongType) {
+    plant_doc(Save::PATH, settled_doc(GetParam().stored));
+    GetParam().change();
+    EXPECT_EQ(S(on_disk()[GetParam().key]), S(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, SaveAdders,
+    ::testing::Values(
+        AdderCase{"chests",
+                  {{"chests", {{"bois", 1}}}},
+                  [] { Save::add_chest("or"); },
+                  "chests",
+                  Json::array({"or"})},
+        AdderCase{"skins",
+                  {{"skins", "uni"}},
+                  [] { Save::unlock_skin("pois"); },
+                  "skins",
+                  Json::array({"pois"})},
+        AdderCase{
+            "cosmetics",
+            {{"cosmetics", Json::array()}},
+            [] { Save::set_cosmetic(1, "tenue", "pompier"); },
+            "cosmetics",
+            Json{{"1", {{"casque", "casque-blanc"}, {"tenue", "pompier"}, {"accessoire", ""}}}}},
+        AdderCase{"cosmetics_of_a_team",
+                  {{"cosmetics", {{"0", "x"}, {"1", {{"tenue", "t"}}}}}},
+                  [] { Save::set_cosmetic(0, "casque", "melon"); },
+                  "cosmetics",
+                  Json{{"0", {{"casque", "melon"}, {"tenue", ""}, {"accessoire", ""}}},
+                       {"1", {{"tenue", "t"}}}}},
+        AdderCase{"puzzles_solved",
+                  {{"puzzles_solved", Json::object()}},
+                  [] { Save::puzzle_solved("p1"); },
+                  "puzzles_solved",
+                  Json::array({"p1"})},
+        AdderCase{"stats",
+                  {{"stats", Json::array()}},
+                  [] { Save::record("easy", "w"); },
+                  "stats",
+                  Json{{"easy", {{"w", 1}, {"l", 0}, {"d", 0}}}}},
+        AdderCase{"stats_of_a_difficulty",
+                  {{"stats", {{"easy", "x"}, {"hard", {{"l", 2}}}}}},
+                  [] { Save::record("easy", "d"); },
+                  "stats",
+                  Json{{"easy", {{"w", 0}, {"l", 0}, {"d", 1}}}, {"hard", {{"l", 2}}}}},
+        AdderCase{"ranked",
+                  {{"ranked", "x"}},
+                  [] { Save::record_ranked("w"); },
+                  "ranked",
+                  Json{{"pts", 1016}, {"w", 1}, {"l", 0}, {"d", 0}}},
+        AdderCase{"progress_best",
+                  {{"progress_best", Json::array()}},
+                  [] {
+                      Save::set_run({{"line", "hardcore"}, {"level", 2}, {"phase", "play"}});
+                  },
+                  "progress_best",
+                  Json{{"brasko", 3}}},
+        AdderCase{"progress_sent",
+                  {{"progress_sent", "x"}},
+                  [] { Save::set_progress_sent("ouvertia", 4); },
+                  "progress_sent",
+                  Json{{"ouvertia", 4}}},
+        AdderCase{"run_stats",
+                  {{"run_stats", 5}},
+                  [] {
+                      Save::record_run_end({{"line", "ouvertia"}, {"phase", "lost"}});
+                  },
+                  "run_stats",
+                  Json{{"best", 0}, {"won", 0}, {"played", 1}}},
+        AdderCase{"lines_won",
+                  {{"lines_won", {{"brasko", true}}}},
+                  [] { Save::record_run_end({{"line", "ouvertia"}, {"phase", "won"}}); },
+                  "lines_won",
+                  Json::array({"ouvertia"})},
+        AdderCase{"discovered",
+                  {{"discovered", Json::array()}},
+                  [] { Save::discover("recruits", "marcel"); },
+                  "discovered",
+                  Json{{"recruits", Json::array({"marcel"})}}},
+        AdderCase{"discovered_of_a_kind",
+                  {{"discovered", {{"items", "x"}, {"advs", Json::array({"brasko"})}}}},
+                  [] { Save::discover("items", "av-puce"); },
+                  "discovered",
+                  Json{{"items", Json::array({"av-puce"})}, {"advs", Json::array({"brasko"})}}},
+        AdderCase{"settings",
+                  {{"settings", "loud"}},
+                  [] { Save::set_text("lang", "fr"); },
+                  "settings",
+                  Json{{"lang", "fr"}}},
+        AdderCase{"coins", {{"coins", "many"}}, [] { Save::add_coins(5); }, "coins", 5}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SaveSetters, HallModeKeepsOnlyTheFiveModes) {
     start();
