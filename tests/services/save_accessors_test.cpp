@@ -45,6 +45,7 @@ const std::vector<Reader>& readers() {
         {"line_open_hardcore", [] { return Json(Save::line_open("hardcore")); }, false},
         {"hardcore_open", [] { return Json(Save::hardcore_open()); }, false},
         {"run", [] { return Save::run(); }, Json::object()},
+        {"current", [] { return Json(Save::current()); }, Json::object()},
         {"run_stats", [] { return Save::run_stats(); },
          Json{{"best", 0}, {"won", 0}, {"played", 0}}},
         {"progress_best", [] { return Json(Save::progress_best("brasko")); }, 0},
@@ -79,6 +80,7 @@ const std::vector<Reader>& readers() {
 Json wrong_types() {
     return settled_doc({{"settings", "loud"},
                         {"run", "x"},
+                        {"current", "x"},
                         {"chests", {{"bois", 1}}},
                         {"coins", "many"},
                         {"daily_ranked", 3},
@@ -121,6 +123,7 @@ Json wrong_members() {
                           {"ads_consent", true},
                           {"name_chosen", "1"}}},
                         {"run", Json::object()},
+                        {"current", {{"difficulty", "hard"}, {"history", Json::array()}}},
                         {"chests", Json::array({1, nullptr})},
                         {"coins", -30},
                         {"skins", Json::array({5, Json::object()})},
