@@ -112,7 +112,7 @@ class OnlineServer : public ::testing::Test {
     }
 
     // Frames on every device, without moving their clocks, until pred holds.
-    bool pump(const std::function<bool()>& pred, int ms = 5000) {
+    bool pump(const std::function<bool()>& pred, int ms = 15000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (auto& d : devices) d->app.clock().set_frame_delta(0.0);
         bool ok = false;
@@ -285,8 +285,7 @@ TEST_F(OnlineServer, HeldLinkTakesTheMovesOnceReleased) {
     for (int i = 0; i < 30; i++) b->step();
     EXPECT_EQ(b->moves_seen, 0);
     b->link->held = false;
-    b->step();
-    EXPECT_EQ(b->moves_seen, 1);
+    ASSERT_TRUE(pump([&] { return b->moves_seen == 1; }));
     expect_same_game(a->game, b->game, 1);
 }
 

@@ -21,6 +21,12 @@
 namespace {
 
 const std::string TOKEN = "0123456789abcdef0123456789abcdef";
+// Real-time bound of every wait on the sockets; generous for loaded and sanitized runs.
+constexpr int WAIT_MS = 15000;
+
+bool wait_real(const std::function<bool()>& pred) {
+    return ScriptServer::wait_for(pred, WAIT_MS);
+}
 
 // A port on loopback where nothing listens.
 int closed_port() {
@@ -71,6 +77,12 @@ class LinkTest : public SaveFolder {
             }
             if (t == "ping" && answer_ping)
                 server.send(conn, Json{{"t", "pong"}, {"online", 4}, {"in_game", 2}}.dump());
+            if (t == "ping" && junk_pong) {
+                static const char* const JUNK[] = {"not json", "[1,2]", R"({"t":"nope"})",
+                                                   R"({"x":1})"};
+                server.send(conn, JUNK[junk_sent % 4]);
+                junk_sent++;
+            }
         });
         app.os().env["KV_URL"] = server.ws_url();
         link = app.root()->add(std::make_unique<Online>());
@@ -117,7 +129,7 @@ class LinkTest : public SaveFolder {
     double now() { return static_cast<double>(app.clock().ticks_ms()) / 1000.0; }
 
     // Runs frames without moving the clock until pred holds (sockets work in real time).
-    bool io(const std::function<bool()>& pred, int ms = 3000) {
+    bool io(const std::function<bool()>& pred, int ms = WAIT_MS) {
         double d = app.clock().frame_delta();
         app.clock().set_frame_delta(0.0);
         bool ok = ScriptServer::wait_for(
@@ -136,6 +148,16 @@ class LinkTest : public SaveFolder {
             app.step();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+    }
+    // Runs frames without moving the clock for ms of real time, so frames on the way arrive.
+    void settle(int ms) {
+        io([] { return false; }, ms);
+    }
+    // From "retry", steps frames until the next attempt starts; the wait it took.
+    double next_attempt() {
+        const double at = now();
+        while (link->state() == "retry" && now() - at < 20.0) app.step();
+        return now() - at;
     }
     // Opens the link and waits for the welcome.
     void open_welcomed() {
@@ -162,6 +184,9 @@ class LinkTest : public SaveFolder {
     std::atomic<bool> answer_hello{true};
     std::atomic<bool> answer_ping{true};
     std::atomic<bool> match_on_hello{false};
+    // Pings answered by frames the link ignores, and how many went out.
+    std::atomic<bool> junk_pong{false};
+    std::atomic<int> junk_sent{0};
 };
 
 TEST_F(LinkTest, OpensSaysHelloAndIsWelcomed) {
@@ -410,22 +435,36 @@ TEST_F(LinkTest, SilenceForTwentyFiveSecondsDropsTheLink) {
     open_welcomed();
     advance(24.9);
     EXPECT_EQ(link->state(), "open");
-    EXPECT_TRUE(ScriptServer::wait_for([&] { return kinds(1, "ping") == 2; }))
-        << "a ping every 10 s";
+    EXPECT_TRUE(wait_real([&] { return kinds(1, "ping") == 2; })) << "a ping every 10 s";
     advance(0.2);
     EXPECT_EQ(link->state(), "retry");
     EXPECT_EQ(count("link_lost"), 1);
-    EXPECT_TRUE(ScriptServer::wait_for([&] { return !server.is_live(1); }))
-        << "the socket is closed at once";
+    EXPECT_TRUE(wait_real([&] { return !server.is_live(1); })) << "the socket is closed at once";
     advance(1.1);
     ASSERT_TRUE(io([&] { return link->is_welcomed(); })) << "and reconnects";
+}
+
+TEST_F(LinkTest, FramesThatAreNotMessagesStillCountAsTraffic) {
+    answer_ping = false;
+    junk_pong = true;
+    link->persist = true;
+    open_welcomed();
+    for (int i = 1; i <= 4; i++) {
+        advance(10.05);
+        ASSERT_TRUE(wait_real([&] { return junk_sent == i; }));
+        settle(300);
+    }
+    EXPECT_GT(now(), 40.0);
+    EXPECT_EQ(link->state(), "open");
+    EXPECT_EQ(count("link_lost"), 0);
+    EXPECT_EQ(server.opened(), 1);
 }
 
 TEST_F(LinkTest, AnsweredPingsKeepTheLinkOpen) {
     open_welcomed();
     for (int i = 0; i < 9; i++) {
         advance(10.05);
-        ASSERT_TRUE(ScriptServer::wait_for([&] { return kinds(1, "ping") == i + 1; }));
+        ASSERT_TRUE(wait_real([&] { return kinds(1, "ping") == i + 1; }));
         ASSERT_TRUE(io([&] { return count("count 4") == i + 1; })) << "pong " << i;
     }
     EXPECT_EQ(link->state(), "open");
@@ -442,6 +481,45 @@ TEST_F(LinkTest, ConnectingForTenSecondsIsAFailedAttempt) {
     advance(0.2);
     EXPECT_EQ(link->state(), "retry");
     EXPECT_EQ(count("link_lost"), 1);
+}
+
+TEST_F(LinkTest, HeldLinkHasNoTimeOutAndMakesNoAttempt) {
+    MuteListener mute;
+    app.os().env["KV_URL"] = "ws://127.0.0.1:" + std::to_string(mute.port) + "/ws";
+    link->persist = true;
+    link->open();
+    link->held = true;
+    advance(20);
+    EXPECT_EQ(link->state(), "connecting") << "no connect time-out while held";
+    link->held = false;
+    app.step();
+    EXPECT_EQ(link->state(), "retry");
+    link->held = true;
+    advance(20);
+    EXPECT_EQ(link->state(), "retry") << "no attempt while held";
+    link->held = false;
+    app.step();
+    EXPECT_EQ(link->state(), "connecting");
+    EXPECT_EQ(count("link_lost"), 1);
+}
+
+TEST_F(LinkTest, OpenWhileRetryingConnectsAtOnceAndRestartsTheBackOff) {
+    app.os().env["KV_URL"] = "ws://127.0.0.1:" + std::to_string(closed_port()) + "/ws";
+    link->persist = true;
+    link->open();
+    // Three failed attempts: the next wait would be 4 s.
+    ASSERT_TRUE(io([&] { return link->state() == "retry"; }));
+    EXPECT_NEAR(next_attempt(), 1.0, 0.05);
+    ASSERT_TRUE(io([&] { return link->state() == "retry"; }));
+    EXPECT_NEAR(next_attempt(), 2.0, 0.05);
+    ASSERT_TRUE(io([&] { return link->state() == "retry"; }));
+    link->open();
+    EXPECT_EQ(link->state(), "connecting");
+    ASSERT_TRUE(io([&] { return link->state() == "retry"; }));
+    const double wait = next_attempt();
+    EXPECT_GE(wait, 1.0);
+    EXPECT_LE(wait, 1.05);
+    EXPECT_EQ(count("link_lost"), 1) << "the link never opened in between";
 }
 
 TEST_F(LinkTest, ResyncSaysHelloAgain) {
@@ -463,13 +541,13 @@ TEST_F(LinkTest, HeldLinkDoesNothingUntilReleased) {
     server.send(1, match_frame());
     server.send(1, R"({"t":"move","col":3,"up":true,"n":0,"team":1})");
     server.send(1, R"({"t":"opp_gone","grace_s":60})");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    advance(20); // past the ping time
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the frames reach the socket
+    advance(20);                                                 // past the ping time
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(link->state(), "open");
     EXPECT_EQ(kinds(1, "ping"), 0);
     link->held = false;
-    app.step();
+    ASSERT_TRUE(io([&] { return events.size() >= 3; }));
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].rfind("matched ", 0), 0u);
     EXPECT_EQ(events[1].rfind("moved ", 0), 0u);
@@ -480,13 +558,16 @@ TEST_F(LinkTest, HoldingFromAListenerLeavesTheNextFramesWaiting) {
     open_welcomed();
     link->matched.connect([this](const Json&) { link->held = true; });
     events.clear();
+    link->held = true; // both frames wait, to be read in one frame step
     server.send(1, match_frame());
     server.send(1, R"({"t":"opp_back"})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    link->held = false;
     ASSERT_TRUE(io([&] { return !events.empty(); }));
-    app.step();
+    advance(1);
     EXPECT_EQ(events.size(), 1u);
     link->held = false;
-    app.step();
+    ASSERT_TRUE(io([&] { return events.size() == 2; }));
     EXPECT_EQ(events.back(), "opp_back");
 }
 
@@ -494,8 +575,11 @@ TEST_F(LinkTest, ClosingFromAListenerStopsTheReading) {
     open_welcomed();
     link->room.connect([this](const std::string&) { link->close_link(); });
     events.clear();
+    link->held = true; // both frames wait, to be read in one frame step
     server.send(1, R"({"t":"room","code":"ABCD"})");
     server.send(1, R"({"t":"opp_back"})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    link->held = false;
     ASSERT_TRUE(io([&] { return !events.empty(); }));
     advance(1);
     EXPECT_EQ(events, std::vector<std::string>{"room ABCD"});
@@ -521,9 +605,14 @@ TEST_F(LinkTest, CloseLinkClosesNormallyWithoutSignal) {
 
 TEST_F(LinkTest, SendOnlyWhileOpen) {
     EXPECT_FALSE(link->send(Json{{"t", "queue"}}));
-    open_welcomed();
+    link->open();
+    ASSERT_EQ(link->state(), "connecting");
+    EXPECT_FALSE(link->send(Json{{"t", "queue"}})) << "not while connecting";
+    ASSERT_TRUE(io([&] { return link->is_welcomed(); }));
+    settle(50);
+    EXPECT_EQ(kinds(1, "queue"), 0) << "a refused message is not kept for later";
     EXPECT_TRUE(link->send(Json{{"t", "move"}, {"col", 4}, {"up", true}, {"n", 0}}));
-    ASSERT_TRUE(ScriptServer::wait_for([&] { return kinds(1, "move") == 1; }));
+    ASSERT_TRUE(wait_real([&] { return kinds(1, "move") == 1; }));
     EXPECT_EQ(server.received(1).back(), R"({"t":"move","col":4,"up":true,"n":0})");
 }
 
