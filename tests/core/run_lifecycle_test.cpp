@@ -97,6 +97,9 @@ TEST_F(RunFixture, FirstWin) {
     const std::vector<std::string> want = expected_offer(r, item_ids(), 3);
     EXPECT_EQ(KvRun::choices(r), want);
     EXPECT_EQ(r["offer"], (Json{{"choices", want}}));
+    // Level seed 1000010 with the offer salt draws the whistle, the chip, then the
+    // kit; the offer lists them as the table does.
+    EXPECT_EQ(want, (std::vector<std::string>{"av-sifflet", "av-trousse", "av-puce"}));
 
     // The pick lands in the bag and the run moves on.
     const std::string pick = want.back();

@@ -244,6 +244,7 @@ TEST(RunRules, ComputerDescription) {
               Json::array({text_pair("Il prévoit %d coups.", {3})}));
     // The malus takes half-moves off, never below one.
     EXPECT_EQ(lines("cybertruc", "medium", 0, 0, 2)[0], text_pair("Il ne prévoit qu'un coup."));
+    EXPECT_EQ(lines("cybertruc", "medium", 1, 0, 2)[0], text_pair("Il prévoit ta réponse."));
     EXPECT_EQ(lines("cybertruc", "easy", 0, 0, 9)[0], text_pair("Il ne prévoit qu'un coup."));
     EXPECT_EQ(lines("cybertruc", "robot", 1, 0)[0], text_pair("Il prévoit ta réponse."));
     EXPECT_EQ(KvRun::rule_lines({{"ai_bonus", 1e19}, {"ai_slip", "x"}}).size(), 1u);
