@@ -32,7 +32,7 @@ bool ServerOnline::valid_code(const std::string& code) {
 
 uint64_t ServerOnline::connect(std::shared_ptr<ServerLink> link) {
     uint64_t id = _next_conn++;
-    _conns[id] = Conn{std::move(link), "", ""};
+    _conns[id] = Conn{std::move(link), "", "", false};
     return id;
 }
 
@@ -76,6 +76,7 @@ void ServerOnline::receive(uint64_t conn, const std::string& text) {
     const std::string kind = t.get<std::string>();
     ServerLog::ws(kind);
     Conn& c = it->second;
+    if (c.closing) return;
     if (kind == "hello") {
         _hello(conn, c, msg);
         return;
@@ -116,6 +117,7 @@ void ServerOnline::_hello(uint64_t conn, Conn& c, const Json& msg) {
     const Json& v = KvJson::get(msg, "v");
     if (!v.is_number() || KvJson::as_real(v, -1) != PROTOCOL) {
         _send(conn, Json{{"t", "update_required"}, {"url", _config.update_url}});
+        c.closing = true;
         if (c.link) c.link->close();
         return;
     }
@@ -138,6 +140,7 @@ void ServerOnline::_hello(uint64_t conn, Conn& c, const Json& msg) {
         guest = token.empty() ? 0 : _store.new_guest(token);
         if (!guest) {
             KvLog::error("ServerOnline: cannot make a guest");
+            c.closing = true;
             if (c.link) c.link->close();
             return;
         }
@@ -156,6 +159,7 @@ void ServerOnline::_hello(uint64_t conn, Conn& c, const Json& msg) {
         if (o != _conns.end()) {
             _send(old, error_msg("replaced"));
             o->second.player.clear();
+            o->second.closing = true;
             if (o->second.link) o->second.link->close();
         }
         _online -= 1;

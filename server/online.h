@@ -60,8 +60,9 @@ class ServerOnline {
   private:
     struct Conn {
         std::shared_ptr<ServerLink> link;
-        std::string player; // profile key, empty before the hello
-        std::string token;  // the guest token given in the welcome
+        std::string player;   // profile key, empty before the hello
+        std::string token;    // the guest token given in the welcome
+        bool closing = false; // replaced or refused: nothing it sends counts any more
     };
     struct Player {
         std::string name;

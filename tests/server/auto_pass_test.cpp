@@ -8,21 +8,9 @@
 
 #include "server/log.h"
 #include "server/online.h"
+#include "tests/server/fake_link.h"
 
 namespace {
-
-struct FakeLink : ServerLink {
-    std::vector<Json> sent;
-    bool closed = false;
-    void send(const std::string& text) override { sent.push_back(KvJson::parse(text)); }
-    void close() override { closed = true; }
-    void abort() override { closed = true; }
-    Json last(const std::string& t) const {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-            if (KvJson::get_text(*it, "t") == t) return *it;
-        return Json();
-    }
-};
 
 class AutoPassTest : public ::testing::Test {
   protected:
