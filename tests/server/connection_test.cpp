@@ -1,6 +1,7 @@
-// The online service's connections, driven in memory: a connection the service
-// has closed (replaced by a newer one, or refused for its protocol version)
-// gets no say any more, whatever it sends before its close completes.
+// The online service's connections coming and going, driven in memory: a
+// connection the service has closed (replaced or refused) gets no say any more;
+// a player who is away keeps his turn clock, and a room's owner who is away
+// when his code is typed gets the match and his grace.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +23,17 @@ class ConnectionTest : public ::testing::Test {
     uint64_t open(std::shared_ptr<FakeLink>& link) {
         link = std::make_shared<FakeLink>();
         return online->connect(link);
+    }
+    // A guest that said hello; its welcome's token.
+    std::string guest(std::shared_ptr<FakeLink>& link, uint64_t& id,
+                      const std::string& token = "") {
+        id = open(link);
+        online->receive(id, hello(2, token));
+        return KvJson::get_text(link->last("welcome"), "token");
+    }
+    void advance(double s) {
+        clock.advance(s);
+        online->tick();
     }
     static std::string hello(int v, const std::string& token) {
         return KvJson::dump(Json{{"t", "hello"}, {"v", v}, {"token", token}, {"account", ""}});
@@ -76,4 +88,60 @@ TEST_F(ConnectionTest, AClosedConnectionCannotTakeThePlayerBack) {
     online->receive(b, R"({"t":"queue"})");
     EXPECT_EQ(second->count("match"), 1);
     EXPECT_EQ(other->count("match"), 1);
+}
+
+TEST_F(ConnectionTest, AnAbsentPlayersClockKeepsRunningThroughHisGrace) {
+    std::shared_ptr<FakeLink> links[2];
+    uint64_t ids[2];
+    for (int i = 0; i < 2; ++i) {
+        guest(links[i], ids[i]);
+        online->receive(ids[i], R"({"t":"queue"})");
+    }
+    Json m = links[0]->last("match");
+    ASSERT_TRUE(m.is_object());
+    KvGame g = KvGame::replay(KvJson::get_int(m, "seed"), "online", KvJson::get(m, "history"));
+    int gone = g.turn;
+    int i_gone = KvJson::get_int(m, "you") == gone ? 0 : 1;
+    FakeLink& stays = *links[1 - i_gone];
+    online->disconnect(ids[i_gone]);
+    EXPECT_DOUBLE_EQ(KvJson::get_real(stays.last("opp_gone"), "grace_s"), 60.0);
+
+    advance(20.0);
+    Json mv = stays.last("move");
+    ASSERT_TRUE(mv.is_object()) << "no move was played for the absent side";
+    EXPECT_EQ(KvJson::get_int(mv, "team"), gone);
+    EXPECT_EQ(KvJson::get_bool(mv, "auto"), true);
+    EXPECT_EQ(stays.count("over"), 0);
+    advance(20.0);
+    EXPECT_EQ(stays.count("over"), 0);
+    advance(20.5); // past the grace, which comes before the next clock
+    Json over = stays.last("over");
+    EXPECT_EQ(KvJson::get_text(over, "reason"), "gone");
+    EXPECT_EQ(KvJson::get_int(over, "winner"), 1 - gone);
+}
+
+TEST_F(ConnectionTest, ARoomJoinedWhileItsOwnerIsAwayStartsHisGrace) {
+    std::shared_ptr<FakeLink> owner, joiner, back;
+    uint64_t o, j, b;
+    std::string token = guest(owner, o);
+    online->receive(o, R"({"t":"room_create"})");
+    std::string code = KvJson::get_text(owner->last("room"), "code");
+    ASSERT_TRUE(ServerOnline::valid_code(code));
+    online->disconnect(o);
+    guest(joiner, j);
+    online->receive(j, KvJson::dump(Json{{"t", "room_join"}, {"code", code}}));
+    Json mj = joiner->last("match");
+    ASSERT_TRUE(mj.is_object());
+    EXPECT_DOUBLE_EQ(KvJson::get_real(joiner->last("opp_gone"), "grace_s"), 60.0);
+
+    advance(5.0);
+    guest(back, b, token);
+    EXPECT_EQ(KvJson::get_bool(back->last("welcome"), "in_match"), true);
+    Json mb = back->last("match");
+    EXPECT_EQ(KvJson::get_int(mb, "you"), 1 - KvJson::get_int(mj, "you"));
+    EXPECT_EQ(KvJson::get_int(mb, "seed"), KvJson::get_int(mj, "seed"));
+    EXPECT_EQ(joiner->count("opp_back"), 1);
+    advance(60.0);
+    Json over = joiner->last("over");
+    EXPECT_NE(KvJson::get_text(over, "reason"), "gone");
 }

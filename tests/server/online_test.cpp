@@ -184,6 +184,10 @@ TEST_F(ServerTest, TwoAccountsPlayRankedAndTheirPointsMove) {
     EXPECT_EQ(board["rows"][0]["name"], "Brune");
     EXPECT_EQ(board["rows"][0]["tier"], "Bronze");
     EXPECT_EQ(board["rows"][0]["rankPts"], 1016);
+    EXPECT_EQ(board["rows"][1]["name"], "Alma");
+    Json top = http_call(port, "GET", "/api/korvane/leaderboard?limit=1").json;
+    ASSERT_EQ(top["rows"].size(), 1u);
+    EXPECT_EQ(top["rows"][0]["name"], "Brune");
 }
 
 TEST_F(ServerTest, RoomCodesStartAMatchAndTellTheirThreeErrors) {
