@@ -201,22 +201,25 @@ TEST_F(WebSocketTls, TrustedCaAndMatchingHostOpen) {
     ASSERT_TRUE(pump(ws, [&] { return ws.frames_waiting() == 1; }));
 }
 
-TEST_F(WebSocketTls, UnknownCaIsRefused) {
-    WebSocketClient ws;
-    ASSERT_TRUE(ws.connect(server->ws_url("/korvane-online/ws", "localhost")));
-    ASSERT_TRUE(pump_state(ws, State::CLOSED));
-    EXPECT_NE(ws.error().find("TLS"), std::string::npos) << ws.error();
-    EXPECT_EQ(server->opened(), 0);
-}
-
-TEST_F(WebSocketTls, HostNameOutsideTheCertificateIsRefused) {
-    WebSocketClient::Options o;
-    o.ca_file = certs.ca_file;
-    WebSocketClient ws(o);
-    // The certificate names localhost only, not the address.
-    ASSERT_TRUE(ws.connect(server->ws_url("/korvane-online/ws", "127.0.0.1")));
-    ASSERT_TRUE(pump_state(ws, State::CLOSED));
-    EXPECT_NE(ws.error().find("TLS"), std::string::npos) << ws.error();
+TEST_F(WebSocketTls, UnknownCaOrHostOutsideTheCertificateIsRefused) {
+    struct Case {
+        const char* label;
+        std::string ca;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"unknown CA", "", "localhost"},
+        // The certificate names localhost only, not the address.
+        {"host not in the certificate", certs.ca_file, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        WebSocketClient::Options o;
+        o.ca_file = c.ca;
+        WebSocketClient ws(o);
+        ASSERT_TRUE(ws.connect(server->ws_url("/korvane-online/ws", c.host))) << c.label;
+        ASSERT_TRUE(pump_state(ws, State::CLOSED)) << c.label;
+        EXPECT_NE(ws.error().find("TLS"), std::string::npos) << c.label << ": " << ws.error();
+    }
     EXPECT_EQ(server->opened(), 0);
 }
 
