@@ -13,6 +13,11 @@ bool is_release(const InputEvent& e) {
     return (e.kind == InputKind::TOUCH && !e.pressed) ||
            (e.kind == InputKind::MOUSE_BUTTON && !e.pressed && e.button == MouseButton::LEFT);
 }
+
+// The slot of a state in the style and colour tables; a value out of range takes the nearest.
+size_t slot(Button::State s) {
+    return size_t(std::clamp(int(s), 0, Button::STATE_COUNT - 1));
+}
 } // namespace
 
 Button::Button(std::string text, std::string name)
@@ -68,7 +73,7 @@ void Button::set_ellipsis(bool on) {
 
 const StyleBox& Button::style(State s) const {
     if (s == HOVER_PRESSED && !_hover_pressed_set) return _styles[PRESSED];
-    return _styles[size_t(std::clamp(int(s), 0, STATE_COUNT - 1))];
+    return _styles[slot(s)];
 }
 
 void Button::set_style(State s, const StyleBox& style) {
@@ -76,7 +81,7 @@ void Button::set_style(State s, const StyleBox& style) {
 }
 
 StyleBox& Button::edit_style(State s) {
-    const size_t i = size_t(std::clamp(int(s), 0, STATE_COUNT - 1));
+    const size_t i = slot(s);
     if (i == HOVER_PRESSED) _hover_pressed_set = true;
     queue_redraw();
     update_minimum_size();
@@ -84,11 +89,11 @@ StyleBox& Button::edit_style(State s) {
 }
 
 Color Button::text_color(State s) const {
-    return _colors[size_t(std::clamp(int(s), 0, STATE_COUNT - 1))];
+    return _colors[slot(s)];
 }
 
 void Button::set_text_color(State s, Color c) {
-    _colors[size_t(std::clamp(int(s), 0, STATE_COUNT - 1))] = c;
+    _colors[slot(s)] = c;
     queue_redraw();
 }
 
