@@ -17,6 +17,15 @@ int AudioMixer::_bus_index_locked(const std::string& name) const {
     return -1;
 }
 
+const AudioMixer::Bus* AudioMixer::_bus_locked(int bus, int first) const {
+    if (bus < first || bus >= static_cast<int>(_buses.size())) return nullptr;
+    return &_buses[static_cast<size_t>(bus)];
+}
+
+AudioMixer::Bus* AudioMixer::_bus_locked(int bus, int first) {
+    return const_cast<Bus*>(static_cast<const AudioMixer*>(this)->_bus_locked(bus, first));
+}
+
 int AudioMixer::bus_index(const std::string& name) const {
     std::lock_guard<std::mutex> g(_lock);
     return _bus_index_locked(name);
@@ -24,8 +33,8 @@ int AudioMixer::bus_index(const std::string& name) const {
 
 std::string AudioMixer::bus_name(int bus) const {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 0 || bus >= static_cast<int>(_buses.size())) return "";
-    return _buses[static_cast<size_t>(bus)].name;
+    const Bus* b = _bus_locked(bus);
+    return b ? b->name : "";
 }
 
 int AudioMixer::add_bus(int at) {
@@ -39,46 +48,43 @@ int AudioMixer::add_bus(int at) {
 void AudioMixer::set_bus_name(int bus, const std::string& name) {
     std::lock_guard<std::mutex> g(_lock);
     // Master keeps its name: every send ends there.
-    if (bus < 1 || bus >= static_cast<int>(_buses.size()) || name.empty()) return;
-    _buses[static_cast<size_t>(bus)].name = name;
+    Bus* b = _bus_locked(bus, 1);
+    if (b && !name.empty()) b->name = name;
 }
 
 void AudioMixer::set_bus_volume_db(int bus, float db) {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 0 || bus >= static_cast<int>(_buses.size())) return;
-    _buses[static_cast<size_t>(bus)].volume_db = db;
+    if (Bus* b = _bus_locked(bus)) b->volume_db = db;
 }
 
 float AudioMixer::bus_volume_db(int bus) const {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 0 || bus >= static_cast<int>(_buses.size())) return 0.0f;
-    return _buses[static_cast<size_t>(bus)].volume_db;
+    const Bus* b = _bus_locked(bus);
+    return b ? b->volume_db : 0.0f;
 }
 
 void AudioMixer::set_bus_mute(int bus, bool mute) {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 0 || bus >= static_cast<int>(_buses.size())) return;
-    _buses[static_cast<size_t>(bus)].mute = mute;
+    if (Bus* b = _bus_locked(bus)) b->mute = mute;
 }
 
 bool AudioMixer::is_bus_mute(int bus) const {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 0 || bus >= static_cast<int>(_buses.size())) return false;
-    return _buses[static_cast<size_t>(bus)].mute;
+    const Bus* b = _bus_locked(bus);
+    return b && b->mute;
 }
 
 void AudioMixer::set_bus_send(int bus, const std::string& target) {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 1 || bus >= static_cast<int>(_buses.size())) return;
-    _buses[static_cast<size_t>(bus)].send = target;
+    if (Bus* b = _bus_locked(bus, 1)) b->send = target;
 }
 
 std::string AudioMixer::bus_send(int bus) const {
     std::lock_guard<std::mutex> g(_lock);
-    if (bus < 1 || bus >= static_cast<int>(_buses.size())) return "";
-    const Bus& b = _buses[static_cast<size_t>(bus)];
-    int t = _bus_index_locked(b.send);
-    return t < 0 || t == bus ? MASTER : b.send;
+    const Bus* b = _bus_locked(bus, 1);
+    if (!b) return "";
+    int t = _bus_index_locked(b->send);
+    return t < 0 || t == bus ? MASTER : b->send;
 }
 
 float AudioMixer::bus_gain(const std::string& name) const {

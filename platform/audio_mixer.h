@@ -88,6 +88,10 @@ class AudioMixer {
     // Gain of every bus to the output, in bus order; called with _lock held.
     void _bus_gains(std::vector<float>& out) const;
     int _bus_index_locked(const std::string& name) const;
+    // The bus at the index, or null when it is below first or past the end; called with
+    // _lock held. Master is index 0, so first = 1 leaves it out.
+    Bus* _bus_locked(int bus, int first = 0);
+    const Bus* _bus_locked(int bus, int first = 0) const;
 
     mutable std::mutex _lock;
     std::vector<Bus> _buses;
