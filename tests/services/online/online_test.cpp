@@ -291,6 +291,7 @@ TEST_F(LinkTest, DropWithoutPersistGoesIdleOnce) {
     ASSERT_TRUE(io([&] { return link->state() == "idle"; }));
     EXPECT_EQ(count("unreachable"), 1);
     EXPECT_FALSE(link->is_welcomed());
+    EXPECT_EQ(link->guest_name, "Souris 7") << "the name outlives the connection";
     advance(20);
     EXPECT_EQ(server.opened(), 1) << "no retry";
 }
