@@ -8,15 +8,9 @@
 
 namespace {
 
+using namespace KitColors;
+
 const Color CREAM = Color::hex(0xFFF3DF);
-const Color INK = Color::hex(0x3B2A1E);
-const Color MUTED = Color::hex(0x7A604B);
-const Color LINE = Color::hex(0xE0C49A);
-const Color BLUE = Color::hex(0x3B5BDB);
-const Color RED = Color::hex(0xD64545);
-const Color GOLD = Color::hex(0xF6B92B);
-const Color GREEN = Color::hex(0x3CB371);
-const Color KRAFT = Color::hex(0xD9A86C);
 const int TYPE_SCALE[] = {13, 15, 17, 20, 28};
 
 std::shared_ptr<Texture> gradient_texture() {

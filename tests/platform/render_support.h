@@ -69,3 +69,15 @@ inline std::shared_ptr<Font> font_file(const char* name) {
     std::shared_ptr<Font> f = std::filesystem::exists(path) ? Font::load(path) : nullptr;
     return f ? f : Font::fallback();
 }
+
+// The UI kit's colours, shared by the pages drawn for people to look at.
+namespace KitColors {
+inline const Color INK = Color::hex(0x3B2A1E);
+inline const Color MUTED = Color::hex(0x7A604B);
+inline const Color LINE = Color::hex(0xE0C49A);
+inline const Color BLUE = Color::hex(0x3B5BDB);
+inline const Color RED = Color::hex(0xD64545);
+inline const Color GOLD = Color::hex(0xF6B92B);
+inline const Color GREEN = Color::hex(0x3CB371);
+inline const Color KRAFT = Color::hex(0xD9A86C);
+} // namespace KitColors

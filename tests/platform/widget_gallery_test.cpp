@@ -22,18 +22,12 @@
 
 namespace {
 
+using namespace KitColors;
+
 const Color BG = Color::hex(0xEAD7B7);
 const Color PANEL = Color::hex(0xFFF3DF);
 const Color PANEL2 = Color::hex(0xF3DDB8);
-const Color LINE = Color::hex(0xE0C49A);
-const Color INK = Color::hex(0x3B2A1E);
-const Color MUTED = Color::hex(0x7A604B);
-const Color BLUE = Color::hex(0x3B5BDB);
 const Color BLUE_LIGHT = Color::hex(0x8FA3F0);
-const Color RED = Color::hex(0xD64545);
-const Color GOLD = Color::hex(0xF6B92B);
-const Color GREEN = Color::hex(0x3CB371);
-const Color KRAFT = Color::hex(0xD9A86C);
 
 struct Fonts {
     std::shared_ptr<Font> regular = font_file("Inter-Regular.ttf");
