@@ -56,6 +56,18 @@ std::vector<uint8_t> read_file(const std::string& path, bool& ok) {
                                 std::istreambuf_iterator<char>());
 }
 
+// The file's bytes decoded (an SVG at width x height when both are > 0); empty when the
+// file cannot be read.
+Image load_file(const std::string& path, int width, int height) {
+    bool ok = false;
+    std::vector<uint8_t> bytes = read_file(path, ok);
+    if (!ok) {
+        KvLog::error("Image: cannot read " + path);
+        return {};
+    }
+    return Image::load_bytes(bytes, width, height);
+}
+
 uint8_t to_byte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
@@ -83,23 +95,11 @@ Image Image::from_rgba(int width, int height, std::vector<uint8_t> bytes) {
 }
 
 Image Image::load(const std::string& path) {
-    bool ok = false;
-    std::vector<uint8_t> bytes = read_file(path, ok);
-    if (!ok) {
-        KvLog::error("Image: cannot read " + path);
-        return {};
-    }
-    return load_bytes(bytes);
+    return load_file(path, 0, 0);
 }
 
 Image Image::load_svg(const std::string& path, int width, int height) {
-    bool ok = false;
-    std::vector<uint8_t> bytes = read_file(path, ok);
-    if (!ok) {
-        KvLog::error("Image: cannot read " + path);
-        return {};
-    }
-    return load_bytes(bytes, width, height);
+    return load_file(path, width, height);
 }
 
 Image Image::load_bytes(const std::vector<uint8_t>& bytes, int width, int height) {
