@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "core/log.h"
 #include "platform/image.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
+// A path in a folder of this run's own, removed when the tests end.
 std::string temp_path(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("kv_image_test_" + name)).string();
+    static TempDir dir("kv-image");
+    return dir.path + "/" + name;
 }
 
 void write_text(const std::string& path, const std::string& text) {
