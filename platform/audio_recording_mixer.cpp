@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-AudioRecordingMixer::Voice* AudioRecordingMixer::_get(int voice) {
+const AudioRecordingMixer::Voice* AudioRecordingMixer::voice(int voice) const {
     auto it = _voices.find(voice);
     return it == _voices.end() ? nullptr : &it->second;
 }
 
-const AudioRecordingMixer::Voice* AudioRecordingMixer::voice(int voice) const {
-    auto it = _voices.find(voice);
-    return it == _voices.end() ? nullptr : &it->second;
+AudioRecordingMixer::Voice* AudioRecordingMixer::_get(int voice) {
+    return const_cast<Voice*>(this->voice(voice));
 }
 
 int AudioRecordingMixer::create_voice() {

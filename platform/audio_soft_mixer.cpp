@@ -165,16 +165,14 @@ double AudioSoftMixer::_frames_since_mix() const {
     return std::min(frames, static_cast<double>(_last_mix_frames));
 }
 
-AudioSoftMixer::Voice* AudioSoftMixer::_voice(int voice) {
-    if (voice < 1 || voice > static_cast<int>(_voices.size())) return nullptr;
-    Voice& v = _voices[static_cast<size_t>(voice - 1)];
-    return v.used ? &v : nullptr;
-}
-
 const AudioSoftMixer::Voice* AudioSoftMixer::_voice(int voice) const {
     if (voice < 1 || voice > static_cast<int>(_voices.size())) return nullptr;
     const Voice& v = _voices[static_cast<size_t>(voice - 1)];
     return v.used ? &v : nullptr;
+}
+
+AudioSoftMixer::Voice* AudioSoftMixer::_voice(int voice) {
+    return const_cast<Voice*>(static_cast<const AudioSoftMixer*>(this)->_voice(voice));
 }
 
 int AudioSoftMixer::create_voice() {
