@@ -71,8 +71,13 @@ KvBoard KvPuzzle::board_of(const PuzzleEntry& entry) {
     std::string text;
     const Json& cells = KvJson::get(entry, "cells");
     if (cells.is_array())
-        for (const auto& row : cells) {
-            text += KvJson::as_text(row);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i].is_string()) {
+                // A damaged row is left out, and said so.
+                KvLog::errorf("KvPuzzle.board_of: row %zu is not text", i);
+                continue;
+            }
+            text += cells[i].get_ref<const std::string&>();
             text += '\n';
         }
     return from_ascii(text);

@@ -157,6 +157,18 @@ TEST(PuzzleBoards, MalformedRowsStillGiveABoardAndLog) {
     EXPECT_TRUE(log.contains("KvBoard.from_ascii: unknown cell 'x'"));
 }
 
+TEST(PuzzleBoards, RowsThatAreNotTextAreLeftOutAndLogged) {
+    KvLog::Capture log;
+    Json cells = Json::array({"......", 7, "..b...", nullptr, ".#..#.", Json::array({"......"})});
+    KvBoard b = KvPuzzle::board_of(Json{{"cells", cells}});
+    EXPECT_EQ(b, mini({"......", "..b...", ".#..#."}));
+    EXPECT_EQ(log.lines().size(), 3u);
+    for (const char* line :
+         {"KvPuzzle.board_of: row 1 is not text", "KvPuzzle.board_of: row 3 is not text",
+          "KvPuzzle.board_of: row 5 is not text"})
+        EXPECT_TRUE(log.contains(line)) << line;
+}
+
 TEST(PuzzleBoards, AMultiByteCharacterIsOneCellOfTheWidth) {
     struct Case {
         std::vector<std::string> rows;
