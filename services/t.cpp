@@ -158,7 +158,10 @@ void T::set_locale(const std::string& code) {
 }
 
 std::string T::default_locale() {
-    const std::string device = lower_two(state().device_locale);
+    // The language alone ("fr" of "fr_CA"), whole: "frr" is not French.
+    const std::string& raw = state().device_locale;
+    std::string device = raw.substr(0, raw.find_first_of("_-.@"));
+    for (char& c : device) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const Lang& l : LANGS)
         if (l.code == device) return device;
     return std::string(FALLBACK_LOCALE);

@@ -189,7 +189,8 @@ TEST_F(Translations, GuestNamesAreShownInThePlayersLanguage) {
 
 TEST_F(Translations, DefaultLocaleIsTheDeviceLanguageWhenListedElseEnglish) {
     const std::pair<std::string, std::string> cases[] = {
-        {"de_DE", "en"}, {"es_MX", "es"}, {"fr", "fr"}, {"FR_ca", "fr"}, {"", "en"}, {"e", "en"}};
+        {"de_DE", "en"}, {"es_MX", "es"}, {"fr", "fr"},       {"FR_ca", "fr"},  {"", "en"},
+        {"e", "en"},     {"en-GB", "en"}, {"es.UTF-8", "es"}, {"frr_DE", "en"}, {"esu", "en"}};
     for (const auto& [device, code] : cases) {
         T::set_device_locale(device);
         EXPECT_EQ(T::default_locale(), code) << device;
