@@ -66,7 +66,9 @@ Json Boot::read_state() {
     if (!Files::exists(STATE)) return Json::object();
     bool ok = false;
     Json state = Files::read_json(STATE, &ok);
-    return ok && state.is_object() ? state : Json::object();
+    if (ok && state.is_object()) return state;
+    KvLog::error(std::string("Boot: damaged update state ") + STATE + ", read as none");
+    return Json::object();
 }
 
 bool Boot::write_state(const Json& state) {
@@ -112,6 +114,7 @@ bool Boot::mount() {
     const std::string file = KvJson::get_text(state, "file");
     // A name that is not a pack's could point anywhere: only the state goes.
     if (!valid_pack_name(file)) {
+        KvLog::error("Boot: the update state names no pack file; the state is dropped");
         Files::remove(STATE);
         return false;
     }

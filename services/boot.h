@@ -14,8 +14,8 @@
 // so a pack that breaks the start is used for one start only. The named file
 // is outside input: it counts only when it has the pack-name form in full,
 // and nothing outside the update folder is ever deleted or mounted. Every
-// failure here is silent and leaves the app on its installed files. Main
-// thread only.
+// failure here leaves the app on its installed files and shows the player
+// nothing; a damaged state gets an error line. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +57,8 @@ class Boot : public Node {
     // Deletes the pack named in the state (if any) and the state.
     static void discard();
 
-    // The state file: {} when missing, unreadable or not an object.
+    // The state file: {} when missing, unreadable or not an object (an error line
+    // for the last two).
     static Json read_state();
     // Creates the update folder and writes state compactly; false on failure, with
     // the previous state left in place.

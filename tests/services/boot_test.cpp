@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/data_path.h"
+#include "core/log.h"
 #include "platform/files.h"
 #include "platform/testing/test_app.h"
 #include "services/boot.h"
@@ -152,6 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"file", "korvane-500.zip"}, {"build", 500}, {"tries", 0}},
                   false}));
 
+// Numbers of the state may come back as reals ("build": 500.0).
+TEST_F(Startup, AStateWithRealNumbersMounts) {
+    make_pack("korvane-500.zip", {{"data/x.txt", "pack"}});
+    plant_state({{"file", "korvane-500.zip"}, {"build", 500.0}, {"tries", 0.0}});
+    EXPECT_TRUE(Boot::mount());
+    EXPECT_EQ(tries(), 1);
+    EXPECT_EQ(Boot::effective_build(), 500);
+}
+
 TEST_F(Startup, APackThatCannotBeMountedIsDiscarded) {
     plant(update + "/korvane-500.zip", "not a zip");
     plant_state({{"file", "korvane-500.zip"}, {"build", 500}, {"tries", 0}});
@@ -178,8 +188,10 @@ TEST_F(Startup, AStateNamingAnythingButAPackFileIsDroppedAndNothingElseIsTouched
                            " korvane-500.zip",
                            ""};
     for (const char* name : names) {
+        KvLog::Capture log;
         plant_state({{"file", name}, {"build", 500}, {"tries", 0}});
         EXPECT_FALSE(Boot::mount()) << name;
+        EXPECT_TRUE(log.contains("Boot: the update state names no pack file")) << name;
         EXPECT_FALSE(has_state()) << name;
         EXPECT_TRUE(Files::mounted().empty()) << name;
         plant_state({{"file", name}, {"build", 500}, {"tries", 0}});
@@ -191,12 +203,16 @@ TEST_F(Startup, AStateNamingAnythingButAPackFileIsDroppedAndNothingElseIsTouched
 
 TEST_F(Startup, AnUnreadableStateIsNoPack) {
     for (const char* text : {"", "{", "[1,2]", "\"korvane-500.zip\"", "null", "42"}) {
+        KvLog::Capture log;
         plant(update + "/state.json", text);
         EXPECT_EQ(Boot::read_state(), Json::object()) << text;
+        EXPECT_TRUE(log.contains("Boot: damaged update state")) << text;
         EXPECT_FALSE(Boot::mount()) << text;
     }
+    KvLog::Capture log;
     std::filesystem::remove(update + "/state.json");
     EXPECT_FALSE(Boot::mount());
+    EXPECT_TRUE(log.lines().empty()); // no state is no fault
 }
 
 TEST_F(Startup, WhenTheTryCannotBeRecordedThePackIsNotMounted) {
