@@ -280,6 +280,34 @@ TEST_F(UpdaterTest, StoreChecksTheDigestAndMovesThePart) {
         << "a missing part has no digest";
 }
 
+TEST_F(UpdaterTest, StoreThatCannotFinishLeavesNoNewPackBehind) {
+    ASSERT_TRUE(Boot::write_state(Json{{"file", "korvane-600.zip"}, {"build", 600}, {"tries", 0}}));
+    const std::string target = app->user_dir() + "/update/korvane-700.zip";
+    const std::string part = Boot::pack_path("korvane-700.zip") + Updater::PART_SUFFIX;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"the pack's name is taken by a folder",
+         [&] { std::filesystem::create_directories(target + "/dedans"); }},
+        {"the state cannot be written",
+         [] {
+             Boot::set_state_writer([](const std::string&, const std::string&) { return false; });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Files::write(part, "neuf"));
+        c.arrange();
+        EXPECT_FALSE(Updater::store(part, Files::sha256_bytes("neuf"), "korvane-700.zip", 700));
+        Boot::set_state_writer(nullptr);
+        EXPECT_FALSE(Files::exists(part)) << "the part is deleted";
+        EXPECT_FALSE(std::filesystem::is_regular_file(target)) << "no pack that no state names";
+        EXPECT_EQ(KvJson::get_text(Boot::read_state(), "file"), "korvane-600.zip");
+        std::filesystem::remove_all(target);
+    }
+}
+
 class UpdaterTlsTest : public UpdaterTest {
   protected:
     std::vector<std::string> server_args() override {
