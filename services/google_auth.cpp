@@ -162,9 +162,11 @@ void GoogleAuth::_send(Kind kind, const std::string& method, const std::string& 
     if (!bearer.empty()) o.headers.push_back("authorization: Bearer " + bearer);
     if (!body.is_null()) o.body = KvJson::dump(body);
     _request = std::make_unique<HttpRequest>();
-    _request->completed.connect(this, [this, kind](const HttpResult& r) {
+    _request->completed.connect(this, [this, kind, bearer](const HttpResult& r) {
         _kind = Kind::NONE;
         _release();
+        // A profile asked for an account signed out meanwhile must not bring it back.
+        if (kind == Kind::PULL && credential() != bearer) return;
         _complete(kind, r.transport_ok(), r.status, r.body);
     });
     if (!_request->start(*get_tree(), o)) {

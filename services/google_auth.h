@@ -10,9 +10,10 @@
 // name. One request is in flight at a time and a new call replaces it, except
 // that a poll tick waits for a poll still under way rather than cancelling it,
 // so a server slower than the poll interval still completes a sign-in. An
-// answer of 401 to a pull means the credential is dead: it is forgotten. Every
-// failure comes out of `failed` with its reason code and changes nothing
-// saved. One node under the tree's root, kept in Session. Main thread only.
+// answer of 401 to a pull means the credential is dead: it is forgotten; the
+// answer to a pull sent before a sign-out is dropped. Every failure comes out
+// of `failed` with its reason code and changes nothing saved. One node under
+// the tree's root, kept in Session. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -372,3 +372,39 @@ TEST_F(AuthTest, PullReplacesAPollInFlightWhichNeverReports) {
     pump_for(0.5, 0.0);
     EXPECT_EQ(fails, std::vector<std::string>{"http_401"}) << "the replaced poll said nothing";
 }
+
+TEST_F(AuthTest, PullAnsweredAfterSignOutBringsNothingBack) {
+    Save::set_account_session("partant");
+    Save::set_account_id(12);
+    server.force("/api/korvane/profile", 200,
+                 Json{{"player", Json{{"id", 12}, {"name", "Revenant"}, {"rankPts", 1500}}}}, 300);
+    auth->pull();
+    ASSERT_EQ(auth->in_flight(), GoogleAuth::Kind::PULL);
+    GoogleAuth::sign_out();
+    ASSERT_TRUE(pump([&] { return idle(); }));
+    pump_for(0.1);
+    EXPECT_TRUE(ins.empty()) << "no profile for an account that left";
+    EXPECT_TRUE(fails.empty());
+    EXPECT_EQ(Save::account_id(), 0);
+    EXPECT_TRUE(Save::account_name().empty());
+    EXPECT_EQ(Save::account_rank(), Save::ACCOUNT_RANK_START);
+}
+
+TEST_F(AuthTest, PullFindingTheServerBehindTheChosenNameSendsIt) {
+    start_pending();
+    const std::string session = KvJson::get_text(server.sign_in(nonce(), "Joueur 1234"), "session");
+    ASSERT_TRUE(pump([&] { return ins.size() >= 2 && idle(); }, 5.0, 0.5));
+    ASSERT_EQ(Save::account_name(), "Joueur 1234");
+    // Chosen on this device while the server still has the old name.
+    ASSERT_TRUE(Save::choose_account_name("Capitaine").ok);
+    auth->pull();
+    ASSERT_TRUE(pump([&] { return ins.size() >= 3; }));
+    EXPECT_EQ(KvJson::get_text(ins[2], "name"), "Joueur 1234");
+    EXPECT_EQ(Save::account_name(), "Capitaine") << "the chosen name is kept";
+    ASSERT_TRUE(pump([&] {
+        return KvJson::get_text(KvJson::get(profile_on_server(session), "player"), "name") ==
+               "Capitaine";
+    })) << "then sent";
+    EXPECT_TRUE(fails.empty());
+    EXPECT_EQ(ins.size(), 3u);
+}
