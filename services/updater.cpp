@@ -9,6 +9,16 @@
 #include "services/server_base.h"
 #include "services/store_build.h"
 
+namespace {
+// Characters of a UTF-8 text (bytes that do not continue one).
+size_t characters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+} // namespace
+
 Updater::Updater() : Node("Updater") {}
 
 Updater::~Updater() {
@@ -28,7 +38,7 @@ bool Updater::valid_manifest(const Json& m) {
     const Json& build = KvJson::get(m, "build");
     const Json& engine = KvJson::get(m, "engine_version");
     return file.is_string() && Boot::valid_pack_name(file.get<std::string>()) && sha.is_string() &&
-           sha.get<std::string>().size() == 64 && build.is_number() && engine.is_string();
+           characters(sha.get<std::string>()) == 64 && build.is_number() && engine.is_string();
 }
 
 bool Updater::same_engine(const Json& m) {

@@ -41,6 +41,8 @@ std::ostream& operator<<(std::ostream& os, const Status& s) {
 
 TEST(UpdaterManifest, Validity) {
     const std::string sha(64, 'a');
+    std::string accents;
+    for (int i = 0; i < 32; ++i) accents += "é";
     struct Case {
         const char* what;
         Json m;
@@ -86,6 +88,18 @@ TEST(UpdaterManifest, Validity) {
         {"a short digest",
          Json{{"file", "korvane-7.zip"},
               {"sha256", sha.substr(1)},
+              {"build", 7},
+              {"engine_version", "1.2.3"}},
+         false},
+        {"64 characters, one of two bytes",
+         Json{{"file", "korvane-7.zip"},
+              {"sha256", sha.substr(1) + "é"},
+              {"build", 7},
+              {"engine_version", "1.2.3"}},
+         true},
+        {"64 bytes but 32 characters",
+         Json{{"file", "korvane-7.zip"},
+              {"sha256", accents},
               {"build", 7},
               {"engine_version", "1.2.3"}},
          false},
