@@ -241,7 +241,7 @@ class GuiState {
                 _accepted = false;
                 const InputEvent l = _local(e, c);
                 c->input_observed.emit(l);
-                if (!w) return true;
+                if (!w || _accepted) return true;
                 c->gui_input(l);
                 if (!w || _accepted || c->mouse_filter() == Control::MouseFilter::STOP) return true;
             }

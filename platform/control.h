@@ -11,7 +11,9 @@
 // `accept_event`, an IGNORE control is invisible to the pointer. The control
 // that got a press keeps the pointer (drags, release) until the release. Key
 // and text events go to the control with the focus. Observers connected to
-// `input_observed` see the pointer events a control gets without taking them.
+// `input_observed` see the pointer events a control gets without taking them;
+// one that calls `accept_event` takes the event: the control's `gui_input` does
+// not see it and it goes no further.
 //
 // Containers re-lay their children in the layout pass before each draw, when
 // their size or a child's least size changed.
@@ -132,7 +134,8 @@ class Control : public CanvasItem {
     Signal<> focus_exited;
     Signal<> mouse_entered;
     Signal<> mouse_exited;
-    // Every input event the control gets, before gui_input, in its local units.
+    // Every pointer event the control gets, before gui_input, in its local units; a handler
+    // that calls accept_event keeps it from gui_input.
     Signal<const InputEvent&> input_observed;
 
     // Runs the layout pass of the tree now (the frame runs it before drawing).

@@ -198,6 +198,22 @@ TEST_F(ControlInputTest, ObserversSeeInputWithoutTakingIt) {
     EXPECT_EQ(parent->drags, 3) << "the observer took nothing";
 }
 
+TEST_F(ControlInputTest, AnObserverThatAcceptsTakesTheEvent) {
+    Probe* parent = probe(app.root(), "parent", Rect2(0, 0, 200, 200));
+    Probe* child = probe(parent, "child", Rect2(0, 0, 100, 100));
+    child->set_mouse_filter(Control::MouseFilter::PASS);
+    // A touch handler that takes presses; drags go on as usual.
+    child->input_observed.connect([child](const InputEvent& e) {
+        if (e.is_press()) child->accept_event();
+    });
+    app.drag(Vec2(10, 10), Vec2(10, 90), 2);
+    EXPECT_EQ(child->presses, 0) << "the taken press skips the control's own input";
+    EXPECT_EQ(parent->presses, 0) << "and goes no further";
+    EXPECT_EQ(child->drags, 2);
+    EXPECT_EQ(parent->drags, 2);
+    EXPECT_EQ(child->releases, 1) << "the control still holds the pointer it took";
+}
+
 TEST_F(ControlInputTest, HitTestingFollowsTransformsAndClips) {
     Probe* box = probe(app.root(), "box", Rect2(100, 100, 100, 20));
     box->set_pivot_offset(Vec2(50, 10));
