@@ -211,12 +211,26 @@ int LineEdit::_column_at(float x) const {
     return best;
 }
 
+KeyboardRequest LineEdit::keyboard_request() const {
+    KeyboardRequest r;
+    r.text = _text;
+    if (SceneTree* tree = get_tree()) {
+        const Viewport vp = tree->viewport();
+        const Rect2 g = global_rect();
+        r.rect = Rect2(vp.to_pixels(g.position), vp.to_pixels(g.size));
+    }
+    r.max_length = _max_length;
+    r.selection_from = selection_from();
+    r.selection_to = selection_to();
+    return r;
+}
+
 void LineEdit::focus_changed(bool focused) {
     SceneTree* tree = get_tree();
     if (focused) {
         _focus_frame = tree ? tree->frame_count() : 0;
         if (_select_all_on_focus) select_all();
-        if (tree && _vk && _editable) tree->keyboard().show();
+        if (tree && _vk && _editable) tree->keyboard().show(keyboard_request());
     } else {
         _focus_frame = UINT64_MAX;
         _selecting = false;

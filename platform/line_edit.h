@@ -19,6 +19,7 @@
 
 #include "platform/control.h"
 #include "platform/font.h"
+#include "platform/keyboard.h"
 #include "platform/style_box.h"
 
 class LineEdit : public Control {
@@ -41,6 +42,9 @@ class LineEdit : public Control {
     void set_select_all_on_focus(bool on) { _select_all_on_focus = on; }
     bool virtual_keyboard_enabled() const { return _vk; }
     void set_virtual_keyboard_enabled(bool on) { _vk = on; }
+    // What the field hands the on-screen keyboard: text, rectangle in window pixels, limit
+    // and selection.
+    KeyboardRequest keyboard_request() const;
 
     int caret_column() const { return _caret; }
     void set_caret_column(int column);

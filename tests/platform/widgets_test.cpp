@@ -418,8 +418,15 @@ TEST_F(LineEditTest, SelectAllOnFocusAndPlaceholder) {
 
     field->set_text("Camille");
     field->set_select_all_on_focus(true);
+    field->set_max_length(20);
     app.tap(Vec2(200, 30));
     EXPECT_EQ(field->selected_text(), "Camille") << "the press that focuses keeps the selection";
+    const KeyboardRequest& asked = app.keyboard().last_request;
+    EXPECT_EQ(asked.text, "Camille") << "the keyboard gets the field's text";
+    EXPECT_EQ(asked.max_length, 20);
+    EXPECT_EQ(asked.selection_from, 0);
+    EXPECT_EQ(asked.selection_to, 7);
+    EXPECT_EQ(asked.rect, Rect2(10, 10, 300, 56)) << "in window pixels, at scale 1 here";
     app.text("Léa");
     EXPECT_EQ(field->text(), "Léa");
     app.tap(Vec2(12 + 14, 30));
