@@ -18,11 +18,6 @@ int pointer_id(const InputEvent& e) {
         return 1 + std::clamp(e.index, 0, POINTERS - 2);
     return 0;
 }
-
-bool is_wheel(const InputEvent& e) {
-    return e.kind == InputKind::MOUSE_BUTTON &&
-           (e.button == MouseButton::WHEEL_UP || e.button == MouseButton::WHEEL_DOWN);
-}
 } // namespace
 
 // The control layer of one tree: containers waiting for layout, the focus, the hovered
@@ -253,10 +248,12 @@ class GuiState {
     bool _dispatch_pointer(const InputEvent& e) {
         const int id = pointer_id(e);
         Weak<Control>& cap = _capture[size_t(id)];
-        const bool release = (e.kind == InputKind::TOUCH && !e.pressed) ||
-                             (e.kind == InputKind::MOUSE_BUTTON && !e.pressed && !is_wheel(e));
-        const bool press = (e.kind == InputKind::TOUCH && e.pressed) ||
-                           (e.kind == InputKind::MOUSE_BUTTON && e.pressed && !is_wheel(e));
+        // Only a finger or the left button takes and frees the pointer: another button
+        // clicked meanwhile goes to the holder and leaves its press alone.
+        const bool release =
+            (e.kind == InputKind::TOUCH && !e.pressed) ||
+            (e.kind == InputKind::MOUSE_BUTTON && !e.pressed && e.button == MouseButton::LEFT);
+        const bool press = e.is_press();
         Control* held = cap.get();
         if (held && !held->is_visible_in_tree()) {
             _end_capture(id);

@@ -3,6 +3,7 @@
 // transformed controls, canvas layers, and what is left for unhandled input.
 #include <gtest/gtest.h>
 
+#include "platform/button.h"
 #include "platform/canvas_layer.h"
 #include "platform/control.h"
 #include "platform/testing/test_app.h"
@@ -155,6 +156,24 @@ TEST_F(ControlInputTest, ThePressedControlKeepsThePointerUntilRelease) {
     app.step();
     app.send(InputEvent::touch(0, Vec2(210, 10), false));
     EXPECT_EQ(b->releases, 2) << "the release goes to the control under the finger";
+}
+
+TEST_F(ControlInputTest, AnotherMouseButtonLeavesTheLeftPressAlone) {
+    auto* a = app.root()->add(std::make_unique<Button>("a"));
+    a->set_rect(Rect2(0, 0, 100, 100));
+    auto* b = app.root()->add(std::make_unique<Button>("b"));
+    b->set_rect(Rect2(200, 0, 100, 100));
+    int a_pressed = 0, b_down = 0;
+    a->pressed.connect([&] { a_pressed++; });
+    b->button_down.connect([&] { b_down++; });
+    app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(50, 50), true, MOUSE_MASK_LEFT));
+    app.send(InputEvent::mouse_button(MouseButton::RIGHT, Vec2(250, 50), true, MOUSE_MASK_LEFT));
+    app.send(InputEvent::mouse_button(MouseButton::RIGHT, Vec2(250, 50), false, MOUSE_MASK_LEFT));
+    EXPECT_TRUE(a->is_held()) << "a right click meanwhile keeps the left press";
+    app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(250, 50), false));
+    EXPECT_FALSE(a->is_held()) << "the left release still reaches the holder, over b";
+    EXPECT_EQ(a_pressed, 0);
+    EXPECT_EQ(b_down, 0);
 }
 
 TEST_F(ControlInputTest, FocusTakesKeysAndUnhandledGetsTheRest) {
