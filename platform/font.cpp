@@ -85,6 +85,11 @@ bool is_space(uint32_t cp) {
     return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x202F;
 }
 
+// A space a line may break at: the no-break spaces (before "?" or in "5 000") glue.
+bool is_break(uint32_t cp) {
+    return cp == ' ' || cp == '\t';
+}
+
 } // namespace
 
 struct Font::Sized {
@@ -325,10 +330,10 @@ std::vector<std::string> Font::break_lines(std::string_view text, float width, i
         bool has_word = false;
         size_t k = i;
         while (k < end) {
-            while (k < end && is_space(cps[k])) ++k;
+            while (k < end && is_break(cps[k])) ++k;
             if (k >= end) break;
             size_t w_end = k;
-            while (w_end < end && !is_space(cps[w_end])) ++w_end;
+            while (w_end < end && !is_break(cps[w_end])) ++w_end;
             std::string word = Utf8::encode(cps, k, w_end - k);
             float word_w = string_width(word, size);
             if (has_word && line_w + space + word_w <= width) {

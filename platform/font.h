@@ -73,8 +73,9 @@ class Font {
     // Width of the text on one line and the line height.
     Vec2 string_size(std::string_view text, int size) const;
     float string_width(std::string_view text, int size) const;
-    // Lines of at most `width`: breaks between words, and inside a word only when
-    // the word cannot fit a line alone. "\n" always breaks.
+    // Lines of at most `width`: breaks at spaces between words (never at a no-break
+    // space), and inside a word only when the word cannot fit a line alone. "\n"
+    // always breaks.
     std::vector<std::string> break_lines(std::string_view text, float width, int size) const;
     // The text cut at the end with "…" so it fits `width`; unchanged when it fits.
     std::string ellipsize(std::string_view text, float width, int size) const;

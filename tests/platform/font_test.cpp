@@ -100,6 +100,9 @@ TEST(FontTest, BreakLinesTable) {
         // A word that cannot fit a line alone is cut inside, and only that word.
         {"ab abcdefgh", w("abcd") + 0.5f, {"ab", "abcd", "efgh"}},
         {"mot", 0.0f, {"m", "o", "t"}},
+        // No-break spaces glue and stay as they are.
+        {"Déjà prêt\u202f?", w("Déjà prêt") + 1, {"Déjà", "prêt\u202f?"}},
+        {"gagne 5\u00a0000 pièces", w("gagne 5") + 1, {"gagne", "5\u00a0000", "pièces"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(font->break_lines(c.text, c.width, S), c.lines)
