@@ -227,7 +227,7 @@ void Image::fix_alpha_edges(int reach) {
     if (is_empty() || reach <= 0) return;
     // Grows the visible colours outward one ring per pass, like a distance flood.
     std::vector<uint8_t> known(size_t(_width) * _height);
-    for (size_t i = 0; i < known.size(); ++i) known[i] = _data[i * 4 + 3] > 0 ? 1 : 0;
+    for (size_t i = 0; i < known.size(); ++i) known[i] = _data[i * 4 + 3] >= VISIBLE_ALPHA;
     std::vector<uint8_t> next = known;
     std::vector<uint8_t> src = _data;
     for (int pass = 0; pass < reach; ++pass) {

@@ -49,9 +49,11 @@ class Image {
     void blend_rect(const Image& src, const Rect2& src_rect, Vec2 dst);
     // A copy of a part of the image, clipped to the image.
     Image get_region(const Rect2& rect) const;
-    // Gives fully transparent pixels near visible ones the colour of the nearest
-    // visible pixel (alpha kept), so filtering shows no dark fringe.
+    // Gives fully or nearly transparent pixels (alpha below VISIBLE_ALPHA) near
+    // visible ones the colour of the nearest visible pixel (alpha kept), so
+    // filtering shows no dark fringe.
     void fix_alpha_edges(int reach = 4);
+    static constexpr uint8_t VISIBLE_ALPHA = 16;
 
     // Box-filtered halvings down to 1 x 1; level 0 is the image itself.
     void generate_mipmaps();

@@ -130,6 +130,17 @@ TEST(ImageTest, AlphaEdgeFixSpreadsVisibleColour) {
     EXPECT_NEAR(img.get_pixel(2, 0).r, 1.0f, 0.01f);
     EXPECT_EQ(img.get_pixel(1, 0).a, 0.0f) << "alpha is kept";
     EXPECT_EQ(img.get_pixel(4, 0).r, 0.0f) << "beyond the reach nothing changes";
+
+    // A nearly transparent dark pixel takes the colour too; a faint but visible one keeps its own.
+    const uint8_t faint = Image::VISIBLE_ALPHA - 1;
+    Image edge =
+        Image::from_rgba(3, 1, {255, 0, 0, 255, 0, 0, 0, faint, 0, 0, 255, Image::VISIBLE_ALPHA});
+    edge.fix_alpha_edges(1);
+    const uint8_t* px = edge.data().data();
+    EXPECT_EQ(std::vector<uint8_t>(px + 4, px + 8), (std::vector<uint8_t>{127, 0, 127, faint}))
+        << "between red and blue, alpha kept";
+    EXPECT_EQ(std::vector<uint8_t>(px + 8, px + 12),
+              (std::vector<uint8_t>{0, 0, 255, Image::VISIBLE_ALPHA}));
 }
 
 TEST(ImageTest, MipmapsHalveToOnePixelAndAverage) {
