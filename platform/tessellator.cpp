@@ -513,8 +513,9 @@ void Tessellator::_string(const CanvasCommand& c, const Transform2D& m, DrawList
     const float scale = m.scale_factor();
     const int px = std::clamp(int(std::lround(size * scale)), 1, 1024);
     const float k = float(size) / float(px); // local units per raster pixel
-    const bool straight =
-        std::fabs(m.x.y) < 1e-6f && std::fabs(m.y.x) < 1e-6f && m.x.x > 0 && m.y.y > 0;
+    // Unturned, unmirrored and scaled alike on both axes: glyphs snap to whole pixels.
+    const bool straight = std::fabs(m.x.y) < 1e-6f && std::fabs(m.y.x) < 1e-6f && m.x.x > 0 &&
+                          m.y.y > 0 && std::fabs(m.x.x - m.y.y) <= 1e-4f * m.x.x;
     const float r = straight ? m.x.x * k : 1.0f;
     const int outline =
         c.outline_size > 0 ? std::max(1, int(std::lround(c.outline_size * scale))) : 0;

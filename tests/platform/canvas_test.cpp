@@ -232,6 +232,31 @@ TEST(Tessellate, TextQuadsFollowVisibleCharactersAndOutline) {
     EXPECT_EQ(quads(-1, 2), 8u) << "an outline quad under each letter";
 }
 
+TEST(Tessellate, GlyphQuadsFollowTheScaleOfEachAxis) {
+    // The size of the one glyph quad of "H" under a transform.
+    auto glyph_size = [](const Transform2D& m) {
+        Canvas c;
+        c.set_transform(m);
+        c.string(nullptr, Vec2(0, 20), "H", 16, Color::white());
+        DrawList list;
+        Tessellator tess;
+        c.render(tess, Transform2D(), list);
+        EXPECT_EQ(list.vertices().size(), 4u);
+        if (list.vertices().size() != 4u) return Vec2();
+        const DrawVertex* v = list.vertices().data();
+        return Vec2(Vec2(v[1].x - v[0].x, v[1].y - v[0].y).length(),
+                    Vec2(v[3].x - v[0].x, v[3].y - v[0].y).length());
+    };
+    const Vec2 plain = glyph_size(Transform2D());
+    ASSERT_GT(plain.x, 0.0f);
+    const Vec2 scales[] = {{2, 2}, {2, 1}, {1, 3}, {-1, 1}};
+    for (const Vec2& k : scales) {
+        const Vec2 got = glyph_size(Transform2D::scaling(k));
+        EXPECT_NEAR(got.x / plain.x, std::fabs(k.x), 0.15f * std::fabs(k.x)) << k.x << " x " << k.y;
+        EXPECT_NEAR(got.y / plain.y, std::fabs(k.y), 0.15f * std::fabs(k.y)) << k.x << " x " << k.y;
+    }
+}
+
 TEST(Tessellate, AlignedTextIsPlacedInItsWidth) {
     auto first_x = [](HAlign align) {
         Canvas c;
