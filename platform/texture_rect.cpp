@@ -46,6 +46,12 @@ void TextureRect::placement(Rect2& target, Rect2& source) const {
     target = Rect2(Vec2(), s);
     source = Rect2(Vec2(), ts);
     if (ts.x <= 0 || ts.y <= 0) return;
+    // Nothing to fit into: the scale of the aspect modes would divide by zero.
+    if (s.x <= 0 || s.y <= 0) {
+        target = Rect2();
+        source = Rect2();
+        return;
+    }
     switch (_stretch) {
     case Stretch::SCALE:
         break;

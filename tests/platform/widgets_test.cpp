@@ -464,4 +464,15 @@ TEST(TextureRectTest, StretchModesPlaceThePicture) {
     t.placement(target, source);
     EXPECT_EQ(target, Rect2(0, 5, 60, 50)) << "a picture larger than the rect is cut to it";
     EXPECT_EQ(source, Rect2(20, 0, 60, 50));
+
+    // A rectangle with no area places nothing, in every mode, and never a NaN.
+    t.set_size(Vec2(0, 0));
+    for (const Case& c : cases) {
+        t.set_stretch_mode(c.mode);
+        t.placement(target, source);
+        EXPECT_FALSE(target.has_area()) << int(c.mode);
+        for (float v : {target.position.x, target.position.y, target.size.x, target.size.y,
+                        source.position.x, source.position.y, source.size.x, source.size.y})
+            EXPECT_TRUE(std::isfinite(v)) << int(c.mode);
+    }
 }
