@@ -610,6 +610,7 @@ TEST_F(RadioTest, RequestSendsThePathAndHeaders) {
         server.hold(fd);
     });
     Radio* radio = make(server.url("/live?x=1"));
+    app->tree().set_paused(true); // the radio runs while the game is paused
     radio->start();
     ASSERT_TRUE(until([&]() { return radio->bytes_in > 0; }));
     std::string req = server.request(0);
@@ -678,6 +679,57 @@ TEST_F(RadioTest, DataBetweenErrorsRestoresTheRetries) {
     ASSERT_TRUE(until([&]() { return radio->failed; }));
     EXPECT_EQ(server.connections(), 7) << "five streams with data, then three errors in a row";
     EXPECT_EQ(radio->bytes_in, static_cast<int64_t>(5 * 4 * 417));
+}
+
+// A break after data: the queue plays on through the reconnection, the frames gathered before
+// the break are dropped, and the first piece of the new connection has no lead.
+TEST_F(RadioTest, AReconnectionStartsAfreshWhileTheQueuePlaysOn) {
+    LocalStream server([&](int index, int fd) {
+        if (index == 0) {
+            LocalStream::send_all(fd, OK_HEADERS + frames(120));
+            return;
+        }
+        LocalStream::send_all(fd, OK_HEADERS + frames(60));
+        server.hold(fd);
+    });
+    Radio* radio = make(server.url());
+    radio->start();
+    ASSERT_TRUE(until([&]() { return radio->pieces_made == 3; }));
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(changes, (std::vector<bool>{true})) << "a reconnection tells nothing";
+    EXPECT_TRUE(radio->lit());
+    EXPECT_NEAR(radio->seconds_made, 3 * 58 * FRAME_S, 1e-9) << "4 frames lost in the break";
+    EXPECT_EQ(radio->current_player(), 0);
+    EXPECT_TRUE(radio->player(0)->is_playing());
+    EXPECT_TRUE(mixer().stops.empty()) << "the queue plays on while it reconnects";
+    ASSERT_EQ(radio->queue().size(), 2u);
+    EXPECT_NEAR(radio->queue().front().lead_seconds, 3 * FRAME_S, 1e-9);
+    EXPECT_EQ(radio->queue().back().lead_seconds, 0.0);
+    EXPECT_EQ(radio->queue().back().data, frames(58));
+}
+
+// A final failure leaves the radio running but failed: a resume connects again.
+TEST_F(RadioTest, AResumeAfterAFailureConnectsAgain) {
+    LocalStream server([&](int index, int fd) {
+        if (index == 0) {
+            LocalStream::send_all(fd, "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
+        LocalStream::send_all(fd, OK_HEADERS + frames(10));
+        server.hold(fd);
+    });
+    Radio* radio = make(server.url());
+    radio->start();
+    ASSERT_TRUE(until([&]() { return radio->failed; }));
+    app->step(5);
+    EXPECT_EQ(server.connections(), 1) << "a failed radio is not pumped";
+    app->tree().app_resumed.emit();
+    EXPECT_FALSE(radio->failed);
+    EXPECT_TRUE(radio->connected());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    ASSERT_TRUE(until([&]() { return radio->bytes_in == 10 * 417; }));
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_TRUE(radio->lit());
 }
 
 TEST_F(RadioTest, WaitingForTheAnswerGivesUpAfterEightSeconds) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_buffer.h"
 #include "platform/audio_recording_mixer.h"
 #include "platform/testing/test_app.h"
 #include "platform/testing/test_wav.h"
@@ -113,6 +114,7 @@ TEST_F(SfxTest, FallbacksApplyOnlyWhenTheNameHasNoSoundOfItsOwn) {
 TEST_F(SfxTest, TheSameNameWaitsSixtyMilliseconds) {
     wav_file("step");
     wav_file("fall");
+    wav_file("lose");
     Sfx* sfx = make();
     sfx->play("step");
     later(30);
@@ -123,6 +125,26 @@ TEST_F(SfxTest, TheSameNameWaitsSixtyMilliseconds) {
     later(40);
     sfx->play("step");
     EXPECT_EQ(mixer().starts.size(), 3u) << "70 ms after the first: a second one";
+
+    later(100);
+    sfx->play("step");
+    later(59);
+    sfx->play("step");
+    EXPECT_EQ(mixer().starts.size(), 4u) << "59 ms apart: one sound";
+    later(1);
+    sfx->play("step");
+    EXPECT_EQ(mixer().starts.size(), 5u) << "60 ms apart: two";
+
+    // The wait belongs to the name played: "vie" and "aventure_perdue" play "lose".
+    sfx->play("lose");
+    later(30);
+    sfx->play("vie");
+    sfx->play("aventure_perdue");
+    EXPECT_EQ(mixer().starts.size(), 6u) << "a fallback waits with the sound it plays";
+    later(40);
+    sfx->play("vie");
+    ASSERT_EQ(mixer().starts.size(), 7u);
+    EXPECT_EQ(mixer().starts.back().buffer, sfx->sound("lose"));
 }
 
 TEST_F(SfxTest, EightVoicesAndTheNinthIsDropped) {
@@ -146,9 +168,18 @@ TEST_F(SfxTest, VariantsNeverRepeatAndOutOfRangeIsTheFirst) {
     copy("ambiance-1.mp3", "step-c.mp3");
     copy("win-1.mp3", "push-1.mp3");
     copy("win-2.mp3", "push-2.mp3");
-    wav_file("step"); // variants win over the single file
+    wav_file("step");                 // variants win over the single file
+    copy("win-1.mp3", "steps-1.mp3"); // another name
+    wav_file("step-d");               // not an MP3
     Sfx* sfx = make();
     ASSERT_EQ(sfx->variant_count("step"), 3);
+    // Variants count in file-name order.
+    const std::vector<std::string> sources = {"win-1.mp3", "win-2.mp3", "ambiance-1.mp3"};
+    for (int i = 0; i < 3; i++) {
+        auto expected = AudioBuffer::load(packaged(sources[static_cast<size_t>(i)]));
+        ASSERT_TRUE(expected && sfx->sound("step", i));
+        EXPECT_EQ(sfx->sound("step", i)->samples(), expected->samples()) << "variant " << i;
+    }
     std::set<int> seen;
     int previous = -1;
     for (int i = 0; i < 120; i++) {
