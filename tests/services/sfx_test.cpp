@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "platform/audio_buffer.h"
 #include "platform/audio_recording_mixer.h"
 #include "platform/testing/test_app.h"
@@ -109,6 +110,35 @@ TEST_F(SfxTest, FallbacksApplyOnlyWhenTheNameHasNoSoundOfItsOwn) {
         sfx->queue_free();
         app.step();
     }
+}
+
+TEST_F(SfxTest, AMissingFolderIsSilentAndADamagedFileIsLeftOut) {
+    {
+        KvLog::Capture log;
+        auto* none =
+            static_cast<Sfx*>(screen->add_child(std::make_unique<Sfx>(dir + "/no-such-folder")));
+        none->play("tap");
+        none->start_ambiance("quai");
+        EXPECT_TRUE(mixer().starts.empty());
+        EXPECT_EQ(none->ambiance(), "");
+        EXPECT_TRUE(log.lines().empty()) << "a missing folder gives no message";
+        none->queue_free();
+        app.step();
+    }
+    wav_file("lose");
+    std::ofstream(sounds + "/vie.wav", std::ios::binary) << "RIFF....WAVEfmt broken";
+    copy("win-1.mp3", "win-1.mp3");
+    std::ofstream(sounds + "/win-2.mp3", std::ios::binary) << std::string(3000, '\x55');
+    std::ofstream(sounds + "/ambiance-1.mp3", std::ios::binary) << "";
+    Sfx* sfx = make();
+    EXPECT_EQ(sfx->variant_count("win"), 1);
+    EXPECT_EQ(sfx->resolve("vie"), "lose") << "a damaged file is no sound: the fallback plays";
+    sfx->play("vie");
+    ASSERT_EQ(mixer().starts.size(), 1u);
+    EXPECT_EQ(mixer().starts.back().buffer, sfx->sound("lose"));
+    sfx->start_ambiance("quai");
+    EXPECT_EQ(sfx->ambiance(), "");
+    EXPECT_FALSE(sfx->ambiance_playing());
 }
 
 TEST_F(SfxTest, TheSameNameWaitsSixtyMilliseconds) {
