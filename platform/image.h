@@ -23,9 +23,10 @@ class Image {
 
     // Decodes a PNG or SVG file (chosen by its contents); empty on failure.
     static Image load(const std::string& path);
-    // Decodes PNG or SVG bytes; an SVG is drawn at width x height when both are > 0.
+    // Decodes PNG or SVG bytes; an SVG is drawn as by load_svg.
     static Image load_bytes(const std::vector<uint8_t>& bytes, int width = 0, int height = 0);
-    // Rasterises an SVG file at the given size (its own size when 0 x 0).
+    // Rasterises an SVG file at its own size when 0 x 0; otherwise scaled, keeping its
+    // aspect, to the largest size within width x height (a side of 0 sets no bound).
     static Image load_svg(const std::string& path, int width = 0, int height = 0);
     // Wraps raw RGBA8 bytes (width x height x 4 of them; empty image otherwise).
     static Image from_rgba(int width, int height, std::vector<uint8_t> bytes);

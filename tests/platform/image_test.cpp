@@ -39,6 +39,16 @@ TEST(ImageTest, SvgLoadsAtItsOwnSizeOrAGivenOne) {
     EXPECT_EQ(big.width(), 80);
     EXPECT_EQ(big.height(), 60);
     EXPECT_NEAR(big.get_pixel(70, 30).b, 1.0f, 0.02f);
+    // A bound of another shape keeps the picture's aspect; one side alone sets the scale.
+    struct SizeCase {
+        int asked_w, asked_h, w, h;
+    };
+    const SizeCase sizes[] = {{80, 30, 40, 30}, {80, 0, 80, 60}, {0, 15, 20, 15}};
+    for (const SizeCase& c : sizes) {
+        const Image img = Image::load_svg(path, c.asked_w, c.asked_h);
+        EXPECT_EQ(img.width(), c.w) << c.asked_w << " x " << c.asked_h;
+        EXPECT_EQ(img.height(), c.h) << c.asked_w << " x " << c.asked_h;
+    }
     std::remove(path.c_str());
 }
 
