@@ -49,7 +49,8 @@ void main() { o_color = shade(); }
 )";
 
 // The rounded-corner mask: the signed distance to a rounded rectangle of
-// u_size with corners u_radius, a one-pixel soft edge.
+// u_size with corners u_radius, in the rectangle's own units, ramps the
+// alpha over one of those units across the edge.
 const char* FRAGMENT_MASK = R"(
 in vec2 v_uv;
 in vec4 v_color;
@@ -68,8 +69,7 @@ vec4 shade() {
 void main() {
     vec2 q = abs(v_local - u_size * 0.5) - (u_size * 0.5 - vec2(u_radius));
     float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - u_radius;
-    float px = max(fwidth(d), 1e-4);
-    o_color = shade() * clamp(0.5 - d / px, 0.0, 1.0);
+    o_color = shade() * clamp(0.5 - d, 0.0, 1.0);
 }
 )";
 

@@ -139,6 +139,18 @@ TEST_F(RenderTest, RoundedMaskMakesCornersTransparent) {
         partial = partial || (a > 0.05f && a < 0.95f);
     }
     EXPECT_TRUE(partial);
+
+    // Drawn four times larger, the ramp spans one unit of the masked rectangle: the
+    // top row's centre is 1/8 unit inside, so its alpha is 0.5 + 1/8.
+    Canvas big;
+    big.set_transform(Transform2D::scaling(Vec2(4, 4)));
+    big.mask_rounded(Rect2(0, 0, 10, 10), 3);
+    big.texture_rect(tex, Rect2(0, 0, 10, 10));
+    big.mask_end();
+    const Image scaled = render(big, 40, 40);
+    EXPECT_NEAR(alpha_at(scaled, 20, 0), 0.625f, 0.02f);
+    EXPECT_NEAR(alpha_at(scaled, 20, 1), 0.875f, 0.02f);
+    EXPECT_EQ(alpha_at(scaled, 20, 2), 1.0f);
 }
 
 TEST_F(RenderTest, RenderTargetReusedAsTexture) {
