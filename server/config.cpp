@@ -1,20 +1,9 @@
 #include "server/config.h"
 
+#include "core/data_path.h"
 #include "server/rules.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
-
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 // Option name (without dashes, JSON key with underscores) -> kind.
 enum class Kind { TEXT, INT, REAL, BOOL };
@@ -109,8 +98,9 @@ bool ServerConfig::apply_json(const Json& obj, std::string& error) {
 bool ServerConfig::parse_args(const std::vector<std::string>& args, std::string& error) {
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] != "--config") continue;
-        std::string text;
-        if (!read_file(args[i + 1], text)) {
+        bool read = false;
+        const std::string text = KvData::read_file(args[i + 1], read);
+        if (!read) {
             error = "cannot read " + args[i + 1];
             return false;
         }

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
+#include "core/data_path.h"
 #include "core/log.h"
 #include "server/control.h"
 #include "server/random.h"
@@ -23,15 +23,6 @@ const char* NO_SIGN_IN_PAGE =
     "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\">"
     "<title>Korvane · connexion</title></head><body>"
     "<p>La connexion n’est pas disponible sur ce serveur.</p></body></html>";
-
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 HttpOut not_found() {
     return HttpOut::json(404, Json::object());
@@ -207,8 +198,10 @@ HttpOut ServerHttp::_route(const HttpIn& in, const std::string& path) {
 }
 
 HttpOut ServerHttp::_manifest() {
-    std::string text;
-    if (_config.manifest.empty() || !read_file(_config.manifest, text)) return not_found();
+    bool read = false;
+    const std::string text =
+        _config.manifest.empty() ? std::string() : KvData::read_file(_config.manifest, read);
+    if (!read) return not_found();
     bool ok = false;
     Json m = KvJson::parse(text, &ok);
     if (!ok || !m.is_object()) {
@@ -221,8 +214,9 @@ HttpOut ServerHttp::_manifest() {
 HttpOut ServerHttp::_pack(const std::string& file) {
     // Only the pack the manifest names is served: no other file of the machine is reachable.
     if (_config.pack.empty() || _config.manifest.empty() || file.empty()) return not_found();
-    std::string text;
-    if (!read_file(_config.manifest, text)) return not_found();
+    bool read = false;
+    const std::string text = KvData::read_file(_config.manifest, read);
+    if (!read) return not_found();
     bool ok = false;
     Json m = KvJson::parse(text, &ok);
     if (!ok || KvJson::get_text(m, "file") != file) return not_found();
