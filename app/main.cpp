@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/app.h"
-#include "platform/app_options.h"
-#include "platform/files.h"
-#include "platform/scene_renderer.h"
+#include "platform/shell/app.h"
+#include "platform/shell/app_options.h"
+#include "platform/device/files.h"
+#include "platform/shell/scene_renderer.h"
 #include "services/boot.h"
 #include "services/save.h"
 #include "services/screens.h"

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/canvas_item.h"
-#include "platform/draw_list.h"
-#include "platform/font.h"
-#include "platform/gpu_context.h"
-#include "platform/render_target.h"
-#include "platform/renderer.h"
-#include "platform/scene_renderer.h"
-#include "platform/tessellator.h"
+#include "platform/draw/canvas.h"
+#include "platform/scene/canvas_item.h"
+#include "platform/draw/draw_list.h"
+#include "platform/text/font.h"
+#include "platform/image/gpu_context.h"
+#include "platform/draw/render_target.h"
+#include "platform/draw/renderer.h"
+#include "platform/shell/scene_renderer.h"
+#include "platform/draw/tessellator.h"
 
 namespace {
 

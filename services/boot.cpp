@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/log.h"
-#include "platform/files.h"
-#include "platform/scene_tree.h"
+#include "platform/device/files.h"
+#include "platform/scene/scene_tree.h"
 #include "services/screens.h"
 #include "services/store_build.h"
 #include "services/t.h"

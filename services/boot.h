@@ -23,7 +23,7 @@
 #include <string>
 
 #include "core/json.h"
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 class Boot : public Node {
   public:

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/log.h"
-#include "platform/files.h"
-#include "platform/http_request.h"
-#include "platform/os.h"
-#include "platform/scene_tree.h"
+#include "platform/device/files.h"
+#include "platform/net/http_request.h"
+#include "platform/device/os.h"
+#include "platform/scene/scene_tree.h"
 #include "services/save.h"
 #include "services/server_base.h"
 #include "services/session.h"

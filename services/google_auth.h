@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/node.h"
-#include "platform/signal.h"
+#include "platform/scene/node.h"
+#include "platform/base/signal.h"
 
 class HttpRequest;
 class SceneTree;

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/json.h"
-#include "platform/audio_mixer.h"
-#include "platform/files.h"
-#include "platform/scene_tree.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/device/files.h"
+#include "platform/scene/scene_tree.h"
 #include "services/save.h"
 
 namespace {

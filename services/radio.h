@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_http_stream.h"
-#include "platform/audio_player.h"
-#include "platform/node.h"
-#include "platform/signal.h"
+#include "platform/audio/audio_http_stream.h"
+#include "platform/scene/audio_player.h"
+#include "platform/scene/node.h"
+#include "platform/base/signal.h"
 
 class SceneTree;
 

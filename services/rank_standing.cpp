@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/http_request.h"
-#include "platform/scene_tree.h"
+#include "platform/net/http_request.h"
+#include "platform/scene/scene_tree.h"
 #include "services/google_auth.h"
 #include "services/save.h"
 #include "services/server_base.h"

@@ -11,7 +11,7 @@
 #include "core/recruits.h"
 #include "core/run.h"
 #include "core/skins.h"
-#include "platform/files.h"
+#include "platform/device/files.h"
 #include "services/run_progress.h"
 #include "services/store_build.h"
 #include "services/t.h"

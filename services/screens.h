@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/node.h"
-#include "platform/scene_tree.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_tree.h"
 
 class Screens {
   public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/os.h"
+#include "platform/device/os.h"
 
 namespace {
 std::string lower(std::string s) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/json.h"
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 class Session {
   public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio_mixer.h"
-#include "platform/files.h"
-#include "platform/scene_tree.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/device/files.h"
+#include "platform/scene/scene_tree.h"
 #include "services/save.h"
 
 namespace {

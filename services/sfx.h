@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio_buffer.h"
-#include "platform/audio_player.h"
-#include "platform/node.h"
+#include "platform/audio/audio_buffer.h"
+#include "platform/scene/audio_player.h"
+#include "platform/scene/node.h"
 
 class Sfx : public Node {
   public:

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "core/puzzle.h"
-#include "platform/scene_tree.h"
+#include "platform/scene/scene_tree.h"
 #include "services/boot.h"
 #include "services/save.h"
 #include "services/screens.h"

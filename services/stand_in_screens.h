@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 class StandInHome : public Node {
   public:

@@ -1,6 +1,6 @@
 #include "services/store_build.h"
 
-#include "platform/os.h"
+#include "platform/device/os.h"
 
 namespace {
 const Os* g_os = nullptr;

@@ -19,8 +19,8 @@
 
 #include "core/json.h"
 #include "core/tr.h"
-#include "platform/node.h"
-#include "platform/signal.h"
+#include "platform/scene/node.h"
+#include "platform/base/signal.h"
 #include "services/boot.h"
 
 class HttpRequest;

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/gpu_context.h"
-#include "platform/renderer.h"
+#include "platform/image/gpu_context.h"
+#include "platform/draw/renderer.h"
 
 namespace {
 

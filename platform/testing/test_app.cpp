@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "core/data_path.h"
-#include "platform/files.h"
-#include "platform/renderer.h"
-#include "platform/scene_renderer.h"
+#include "platform/device/files.h"
+#include "platform/draw/renderer.h"
+#include "platform/shell/scene_renderer.h"
 #include "platform/testing/headless_gpu.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_recording_mixer.h"
-#include "platform/image.h"
-#include "platform/input_event.h"
-#include "platform/scene_tree.h"
+#include "platform/audio/audio_recording_mixer.h"
+#include "platform/image/image.h"
+#include "platform/scene/input_event.h"
+#include "platform/scene/scene_tree.h"
 
 class SceneRenderer;
 

@@ -1,10 +1,10 @@
 // The command line, the viewport and the operating-system checks.
 #include <gtest/gtest.h>
 
-#include "platform/app_options.h"
-#include "platform/os.h"
-#include "platform/random.h"
-#include "platform/viewport.h"
+#include "platform/shell/app_options.h"
+#include "platform/device/os.h"
+#include "platform/device/random.h"
+#include "platform/scene/viewport.h"
 
 TEST(AppOptions, ParsesEveryOption) {
     AppOptions o =

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_buffer.h"
-#include "platform/audio_player.h"
-#include "platform/audio_recording_mixer.h"
-#include "platform/audio_soft_mixer.h"
+#include "platform/audio/audio_buffer.h"
+#include "platform/scene/audio_player.h"
+#include "platform/audio/audio_recording_mixer.h"
+#include "platform/audio/audio_soft_mixer.h"
 #include "platform/testing/test_app.h"
 #include "platform/testing/test_wav.h"
 

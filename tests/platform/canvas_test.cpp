@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/canvas.h"
-#include "platform/draw_list.h"
-#include "platform/style_box.h"
-#include "platform/tessellator.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/style_box.h"
+#include "platform/draw/tessellator.h"
 
 namespace {
 

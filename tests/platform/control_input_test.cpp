@@ -3,9 +3,9 @@
 // transformed controls, canvas layers, and what is left for unhandled input.
 #include <gtest/gtest.h>
 
-#include "platform/button.h"
-#include "platform/canvas_layer.h"
-#include "platform/control.h"
+#include "platform/gui/button.h"
+#include "platform/scene/canvas_layer.h"
+#include "platform/gui/control.h"
 #include "platform/testing/test_app.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/data_path.h"
 #include "core/log.h"
-#include "platform/files.h"
+#include "platform/device/files.h"
 #include "platform/testing/test_app.h"
 
 namespace {

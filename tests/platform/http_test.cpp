@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "platform/http_request.h"
+#include "platform/net/http_request.h"
 #include "platform/testing/script_server.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_app.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/log.h"
-#include "platform/image.h"
+#include "platform/image/image.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_input.h"
+#include "platform/shell/sdl_input.h"
 #include "platform/testing/test_app.h"
 
 namespace {

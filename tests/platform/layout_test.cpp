@@ -3,11 +3,11 @@
 // margins, grids, centring, and least sizes that propagate through nested boxes.
 #include <gtest/gtest.h>
 
-#include "platform/box_container.h"
-#include "platform/center_container.h"
-#include "platform/grid_container.h"
-#include "platform/margin_container.h"
-#include "platform/panel_container.h"
+#include "platform/gui/box_container.h"
+#include "platform/gui/center_container.h"
+#include "platform/gui/grid_container.h"
+#include "platform/gui/margin_container.h"
+#include "platform/gui/panel_container.h"
 #include "platform/testing/test_app.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/draw_list.h"
-#include "platform/font.h"
-#include "platform/gpu_context.h"
-#include "platform/render_target.h"
-#include "platform/renderer.h"
-#include "platform/tessellator.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/draw_list.h"
+#include "platform/text/font.h"
+#include "platform/image/gpu_context.h"
+#include "platform/draw/render_target.h"
+#include "platform/draw/renderer.h"
+#include "platform/draw/tessellator.h"
 #include "platform/testing/headless_gpu.h"
 
 class GpuTest : public ::testing::Test {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/app.h"
-#include "platform/app_options.h"
-#include "platform/node2d.h"
-#include "platform/scene_renderer.h"
+#include "platform/shell/app.h"
+#include "platform/shell/app_options.h"
+#include "platform/scene/node2d.h"
+#include "platform/shell/scene_renderer.h"
 #include "platform/testing/test_app.h"
 #include "render_support.h"
 

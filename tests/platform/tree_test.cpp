@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/log.h"
-#include "platform/node.h"
-#include "platform/scene_tree.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_tree.h"
 #include "platform/testing/test_app.h"
 
 namespace {

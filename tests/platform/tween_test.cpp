@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/log.h"
-#include "platform/easing.h"
+#include "platform/base/easing.h"
 #include "platform/testing/test_app.h"
-#include "platform/tween.h"
+#include "platform/scene/tween.h"
 
 namespace {
 constexpr double PI = 3.14159265358979323846;

@@ -7,14 +7,14 @@
 
 #include <cmath>
 
-#include "platform/box_container.h"
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/line_edit.h"
-#include "platform/scroll_container.h"
+#include "platform/gui/box_container.h"
+#include "platform/gui/button.h"
+#include "platform/image/image.h"
+#include "platform/gui/label.h"
+#include "platform/gui/line_edit.h"
+#include "platform/gui/scroll_container.h"
 #include "platform/testing/test_app.h"
-#include "platform/texture_rect.h"
+#include "platform/gui/texture_rect.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "core/data_path.h"
 #include "core/log.h"
-#include "platform/files.h"
+#include "platform/device/files.h"
 #include "platform/testing/test_app.h"
 #include "services/boot.h"
 #include "services/save.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/log.h"
-#include "platform/os.h"
+#include "platform/device/os.h"
 #include "services/google_auth.h"
 #include "services/server_base.h"
 #include "tests/services/account_fixture.h"

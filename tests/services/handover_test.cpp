@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/device/files.h"
 #include "platform/testing/test_app.h"
 #include "services/boot.h"
 #include "services/save.h"

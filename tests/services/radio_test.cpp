@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_recording_mixer.h"
-#include "platform/audio_soft_mixer.h"
-#include "platform/files.h"
-#include "platform/scene_tree.h"
-#include "platform/services.h"
+#include "platform/audio/audio_recording_mixer.h"
+#include "platform/audio/audio_soft_mixer.h"
+#include "platform/device/files.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/scene/services.h"
 #include "platform/testing/test_app.h"
 #include "save_fixture.h"
 #include "services/radio.h"

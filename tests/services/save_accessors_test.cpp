@@ -4,7 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/os.h"
+#include "platform/device/os.h"
 #include "save_fixture.h"
 #include "services/store_build.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/log.h"
-#include "platform/audio_buffer.h"
-#include "platform/audio_recording_mixer.h"
+#include "platform/audio/audio_buffer.h"
+#include "platform/audio/audio_recording_mixer.h"
 #include "platform/testing/test_app.h"
 #include "platform/testing/test_wav.h"
 #include "save_fixture.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio_buffer.h"
+#include "platform/audio/audio_buffer.h"
 #include "platform/testing/test_app.h"
 #include "save_fixture.h"
 #include "services/sfx.h"

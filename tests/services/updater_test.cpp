@@ -3,7 +3,7 @@
 #include <fstream>
 #include <zip.h>
 
-#include "platform/files.h"
+#include "platform/device/files.h"
 #include "platform/testing/test_certs.h"
 #include "services/updater.h"
 #include "tests/services/account_fixture.h"

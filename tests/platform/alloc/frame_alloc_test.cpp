@@ -7,7 +7,7 @@
 #include <new>
 
 #include "platform/testing/test_app.h"
-#include "platform/tween.h"
+#include "platform/scene/tween.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_soft_mixer.h"
+#include "platform/audio/audio_soft_mixer.h"
 
 namespace {
 std::shared_ptr<const AudioBuffer> constant(int frames, int16_t value) {

@@ -6,7 +6,7 @@
 #include "platform/testing/script_server.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_certs.h"
-#include "platform/websocket_client.h"
+#include "platform/net/websocket_client.h"
 
 namespace {
 

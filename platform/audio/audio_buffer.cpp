@@ -1,0 +1,113 @@
+#include "platform/audio/audio_buffer.h"
+
+#include <SDL.h>
+#include <cstring>
+#include <mpg123.h>
+
+#include "core/log.h"
+#include "platform/device/files.h"
+
+namespace {
+bool ends_with(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// mpg123_init is needed once per process before any handle.
+bool mpg123_ready() {
+    static const bool ok = mpg123_init() == MPG123_OK;
+    return ok;
+}
+} // namespace
+
+AudioBuffer::AudioBuffer(int rate, int channels, std::vector<int16_t> samples)
+    : _rate(rate > 0 ? rate : 44100), _channels(channels == 2 ? 2 : 1),
+      _samples(std::move(samples)) {
+    // A ragged tail of a stereo buffer is cut so every frame is whole.
+    if (_samples.size() % _channels) _samples.resize(_samples.size() - _samples.size() % _channels);
+}
+
+std::shared_ptr<const AudioBuffer> AudioBuffer::load(const std::string& path) {
+    std::string bytes;
+    if (!Files::read(path, bytes)) {
+        KvLog::warn("AudioBuffer: cannot read " + path);
+        return nullptr;
+    }
+    std::shared_ptr<const AudioBuffer> buf =
+        ends_with(path, ".mp3") ? from_mp3(bytes) : from_wav(bytes);
+    if (!buf) KvLog::warn("AudioBuffer: cannot decode " + path);
+    return buf;
+}
+
+std::shared_ptr<const AudioBuffer> AudioBuffer::from_wav(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return nullptr;
+    int channels = spec.channels >= 2 ? 2 : 1;
+    // Converted to signed 16-bit at the file's own rate, keeping at most two channels.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          static_cast<Uint8>(channels), spec.freq) < 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::memcpy(work.data(), data, len);
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    size_t out_len = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+    std::vector<int16_t> samples(out_len / 2);
+    std::memcpy(samples.data(), work.data(), samples.size() * 2);
+    return std::make_shared<AudioBuffer>(spec.freq, channels, std::move(samples));
+}
+
+std::shared_ptr<const AudioBuffer> AudioBuffer::from_mp3(const std::string& bytes) {
+    if (bytes.empty() || !mpg123_ready()) return nullptr;
+    int err = MPG123_OK;
+    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    if (!mh) return nullptr;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    size_t rate_count = 0;
+    mpg123_rates(&rates, &rate_count);
+    for (size_t i = 0; i < rate_count; i++)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    std::vector<int16_t> samples;
+    long rate = 0;
+    int channels = 0;
+    if (mpg123_open_feed(mh) != MPG123_OK) {
+        mpg123_delete(mh);
+        return nullptr;
+    }
+    unsigned char out[16384];
+    size_t done = 0;
+    int ret = mpg123_decode(mh, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            out, sizeof out, &done);
+    bool failed = false;
+    for (;;) {
+        if (ret == MPG123_NEW_FORMAT) {
+            int enc = 0;
+            mpg123_getformat(mh, &rate, &channels, &enc);
+        } else if (ret == MPG123_ERR) {
+            failed = true;
+            break;
+        }
+        if (done > 0) {
+            const int16_t* p = reinterpret_cast<const int16_t*>(out);
+            samples.insert(samples.end(), p, p + done / 2);
+        }
+        if (ret == MPG123_NEED_MORE) break;
+        ret = mpg123_decode(mh, nullptr, 0, out, sizeof out, &done);
+    }
+    mpg123_delete(mh);
+    if (failed && samples.empty()) return nullptr;
+    if (rate <= 0 || channels <= 0 || samples.empty()) return nullptr;
+    return std::make_shared<AudioBuffer>(static_cast<int>(rate), channels, std::move(samples));
+}

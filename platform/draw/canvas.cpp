@@ -1,0 +1,142 @@
+#include "platform/draw/canvas.h"
+
+#include "platform/draw/draw_list.h"
+#include "platform/draw/tessellator.h"
+
+void Canvas::clear() {
+    _commands.clear();
+    _transform = Transform2D();
+}
+
+CanvasCommand& Canvas::_add(CanvasOp op) {
+    CanvasCommand& c = _commands.emplace_back();
+    c.op = op;
+    c.transform = _transform;
+    return c;
+}
+
+void Canvas::rect(const Rect2& r, Color color, bool filled, float width, bool antialiased) {
+    CanvasCommand& c = _add(CanvasOp::RECT);
+    c.rect = r;
+    c.color = color;
+    c.filled = filled;
+    c.width = width;
+    c.antialiased = antialiased;
+}
+
+void Canvas::polygon(const std::vector<Vec2>& points, Color color, const std::vector<Color>& colors,
+                     const std::vector<Vec2>& uvs, std::shared_ptr<Texture> texture,
+                     bool antialiased) {
+    CanvasCommand& c = _add(CanvasOp::POLYGON);
+    c.points = points;
+    c.color = color;
+    c.colors = colors;
+    c.uvs = uvs;
+    c.texture = std::move(texture);
+    c.antialiased = antialiased;
+}
+
+void Canvas::polyline(const std::vector<Vec2>& points, Color color, float width, bool antialiased,
+                      LineJoin join, LineCap cap, bool closed) {
+    CanvasCommand& c = _add(CanvasOp::POLYLINE);
+    c.points = points;
+    c.color = color;
+    c.width = width;
+    c.antialiased = antialiased;
+    c.join = join;
+    c.cap = cap;
+    c.closed = closed;
+}
+
+void Canvas::line(Vec2 from, Vec2 to, Color color, float width, bool antialiased, LineCap cap) {
+    polyline({from, to}, color, width, antialiased, LineJoin::MITER, cap, false);
+}
+
+void Canvas::circle(Vec2 center, float radius, Color color, bool filled, float width,
+                    bool antialiased) {
+    CanvasCommand& c = _add(CanvasOp::CIRCLE);
+    c.rect = Rect2(center, Vec2());
+    c.radius = radius;
+    c.color = color;
+    c.filled = filled;
+    c.width = width;
+    c.antialiased = antialiased;
+}
+
+void Canvas::arc(Vec2 center, float radius, float start_angle, float end_angle, int points,
+                 Color color, float width, bool antialiased) {
+    CanvasCommand& c = _add(CanvasOp::ARC);
+    c.rect = Rect2(center, Vec2());
+    c.radius = radius;
+    c.start_angle = start_angle;
+    c.end_angle = end_angle;
+    c.segments = points;
+    c.color = color;
+    c.width = width;
+    c.antialiased = antialiased;
+}
+
+void Canvas::texture_rect(std::shared_ptr<Texture> texture, const Rect2& r, Color modulate,
+                          bool mirror_h, bool mirror_v) {
+    if (!texture) return;
+    const Rect2 whole(Vec2(), texture->size());
+    texture_rect_region(std::move(texture), r, whole, modulate, mirror_h, mirror_v);
+}
+
+void Canvas::texture_rect_region(std::shared_ptr<Texture> texture, const Rect2& r,
+                                 const Rect2& source, Color modulate, bool mirror_h,
+                                 bool mirror_v) {
+    if (!texture) return;
+    CanvasCommand& c = _add(CanvasOp::TEXTURE_RECT);
+    c.texture = std::move(texture);
+    c.rect = r;
+    c.source = source;
+    c.color = modulate;
+    c.mirror_h = mirror_h;
+    c.mirror_v = mirror_v;
+}
+
+void Canvas::style_box(const StyleBox& style, const Rect2& r) {
+    CanvasCommand& c = _add(CanvasOp::STYLE_BOX);
+    c.style = style;
+    c.rect = r;
+}
+
+void Canvas::string(std::shared_ptr<Font> font, Vec2 baseline_start, const std::string& text,
+                    int size, Color color, HAlign align, float width, int outline_size,
+                    Color outline_color, int visible_characters) {
+    CanvasCommand& c = _add(CanvasOp::STRING);
+    c.font = font ? std::move(font) : Font::fallback();
+    c.rect = Rect2(baseline_start, Vec2());
+    c.text = text;
+    c.font_size = size;
+    c.color = color;
+    c.align = align;
+    c.width = width;
+    c.outline_size = outline_size;
+    c.outline_color = outline_color;
+    c.visible_characters = visible_characters;
+}
+
+void Canvas::push_clip(const Rect2& r) {
+    _add(CanvasOp::CLIP_PUSH).rect = r;
+}
+
+void Canvas::pop_clip() {
+    _add(CanvasOp::CLIP_POP);
+}
+
+void Canvas::mask_rounded(const Rect2& r, float radius) {
+    CanvasCommand& c = _add(CanvasOp::MASK_ROUNDED);
+    c.rect = r;
+    c.radius = radius;
+}
+
+void Canvas::mask_end() {
+    _add(CanvasOp::MASK_END);
+}
+
+void Canvas::render(Tessellator& tess, const Transform2D& global, DrawList& out) const {
+    for (const CanvasCommand& c : _commands) tess.command(c, global, out);
+    tess.end_canvas(out);
+}

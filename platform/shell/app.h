@@ -1,0 +1,71 @@
+// App: the application shell around one SceneTree.
+//
+// start() brings SDL up (the offscreen video and dummy audio drivers when
+// headless, or when no video device can be opened), creates the window with
+// OpenGL enabled, the real services and the tree, then runs the start hooks:
+// the renderer makes its GL context and hooks the draw and present phases there.
+// run() drives frames until the window closes, the tree quits or --frames is
+// reached; --screenshot is taken in the last frame, after drawing. With --seed,
+// or headless with a frame count, every frame is a fixed 1/60 s, so such runs
+// repeat; otherwise frames follow the real clock at about 60 a second. Destruction
+// frees the tree (every node leaves it), runs the shutdown hooks, then closes SDL.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/shell/app_options.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/shell/sdl_input.h"
+
+struct SDL_Window;
+
+class App {
+  public:
+    // Frames a headless run does when no --frames was given because no display was found.
+    static constexpr int FALLBACK_FRAMES = 60;
+
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Called by start() once the window and the tree exist; a false return fails start().
+    void add_start_hook(std::function<bool(App&)> fn) { _start_hooks.push_back(std::move(fn)); }
+    // Called at destruction after the tree is gone and before the window closes (last added first).
+    void add_shutdown_hook(std::function<void()> fn) { _shutdown_hooks.push_back(std::move(fn)); }
+    // Writes the current frame to a PNG file; set by the renderer.
+    void set_screenshot_hook(std::function<bool(const std::string&)> fn) {
+        _screenshot = std::move(fn);
+    }
+
+    bool start();
+    // Returns the exit code.
+    int run();
+
+    SceneTree& tree() { return *_tree; }
+    SDL_Window* window() const { return _window; }
+    bool headless() const { return _headless; }
+    const AppOptions& options() const { return _options; }
+    int frames_run() const { return _frames_run; }
+
+  private:
+    bool _init_sdl();
+    bool _create_window();
+    void _setup_files();
+    void _take_screenshot();
+
+    AppOptions _options;
+    bool _headless = false;
+    bool _sdl_up = false;
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<SceneTree> _tree;
+    SdlInput _input;
+    int _frames_run = 0;
+    int _frame_limit = -1;
+    std::vector<std::function<bool(App&)>> _start_hooks;
+    std::vector<std::function<void()>> _shutdown_hooks;
+    std::function<bool(const std::string&)> _screenshot;
+};
