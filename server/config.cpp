@@ -1,7 +1,7 @@
 #include "server/config.h"
 
 #include "core/data_path.h"
-#include "server/rules.h"
+#include "server/input_checks.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool set_value(ServerConfig& c, const std::string& key, const Json& v, std::stri
         return true;
     };
     auto whole = [&](auto& field, int64_t lo, int64_t hi) {
-        int64_t i = ServerRules::whole(v, lo - 1, lo, hi);
+        int64_t i = ServerInputChecks::whole(v, lo - 1, lo, hi);
         if (i < lo) return bad();
         field = static_cast<std::remove_reference_t<decltype(field)>>(i);
         return true;

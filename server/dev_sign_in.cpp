@@ -1,7 +1,7 @@
 #include "server/dev_sign_in.h"
 
 #include "server/http.h"
-#include "server/rules.h"
+#include "server/input_checks.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ HttpOut DevSignIn::page(const std::string& nonce) {
 }
 
 HttpOut DevSignIn::submit(const std::string& nonce, const std::string& form) {
-    NameCheck v = ServerRules::check_name(ServerHttp::form_value(form, "name"));
+    NameCheck v = ServerInputChecks::check_name(ServerHttp::form_value(form, "name"));
     if (!v.ok)
         return HttpOut::html(400, page_html(nonce, "Ce nom ne convient pas (" + v.why + ")."));
     if (!complete(_store, _nonces, nonce, v.name, _clock.now_s()))

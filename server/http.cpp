@@ -5,9 +5,9 @@
 
 #include "core/data_path.h"
 #include "core/log.h"
-#include "server/control.h"
+#include "server/input_checks.h"
 #include "server/random.h"
-#include "server/rules.h"
+#include "server/test_control.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ bool valid_line(const std::string& line) {
 } // namespace
 
 ServerHttp::ServerHttp(const ServerConfig& config, ServerStore& store, ServerNonces& nonces,
-                       ServerClock& clock, SignInProvider* sign_in, ServerControl* control)
+                       ServerClock& clock, SignInProvider* sign_in, ServerTestControl* control)
     : _config(config), _store(store), _nonces(nonces), _clock(clock), _sign_in(sign_in),
       _control(control) {}
 
@@ -156,7 +156,7 @@ int64_t ServerHttp::_account(const HttpIn& in) const {
 HttpOut ServerHttp::handle(const HttpIn& in) {
     std::string path = path_of(in.target);
     if (_control) {
-        if (path.rfind(ServerControl::PREFIX, 0) == 0) {
+        if (path.rfind(ServerTestControl::PREFIX, 0) == 0) {
             if (!in.loopback) return not_found();
             return _control->handle(in, path);
         }
@@ -278,7 +278,7 @@ HttpOut ServerHttp::_profile_put(const HttpIn& in) {
         return bad_request();
     NameCheck v;
     if (name.is_string()) {
-        v = ServerRules::check_name(name.get<std::string>());
+        v = ServerInputChecks::check_name(name.get<std::string>());
         if (!v.ok) return HttpOut::json(400, Json{{"why", v.why}});
     }
     if (name.is_string() && !_store.set_name(id, v.name)) return HttpOut::json(500, Json::object());
@@ -301,7 +301,7 @@ HttpOut ServerHttp::_progress_post(const HttpIn& in) {
     std::string line = KvJson::get_text(body, "line");
     std::string mode = KvJson::get_text(body, "mode");
     std::string install = KvJson::get_text(body, "install");
-    int64_t level = ServerRules::whole(KvJson::get(body, "level"), 0, 1, LADDER_LEVELS);
+    int64_t level = ServerInputChecks::whole(KvJson::get(body, "level"), 0, 1, LADDER_LEVELS);
     for (char& c : install) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!valid_line(line) || mode != "hardcore" || !level || !ServerRandom::is_hex(install, 32))
         return bad_request();
@@ -327,7 +327,7 @@ HttpOut ServerHttp::_leaderboard(const HttpIn& in) {
     Json rows = Json::array();
     for (const RankRow& r : _store.leaderboard(static_cast<int>(limit)))
         rows.push_back(Json{{"name", r.name},
-                            {"tier", ServerRules::grade_name(r.rank_pts)},
+                            {"tier", ServerInputChecks::grade_name(r.rank_pts)},
                             {"rankPts", r.rank_pts}});
     return HttpOut::json(200, Json{{"rows", rows}});
 }

@@ -16,14 +16,14 @@
 #include "server/sign_in.h"
 #include "server/store.h"
 
-class ServerControl;
+class ServerTestControl;
 
 class ServerHttp {
   public:
     static constexpr int LADDER_LEVELS = 8;
 
     ServerHttp(const ServerConfig& config, ServerStore& store, ServerNonces& nonces,
-               ServerClock& clock, SignInProvider* sign_in, ServerControl* control);
+               ServerClock& clock, SignInProvider* sign_in, ServerTestControl* control);
 
     HttpOut handle(const HttpIn& in);
 
@@ -55,5 +55,5 @@ class ServerHttp {
     ServerNonces& _nonces;
     ServerClock& _clock;
     SignInProvider* _sign_in;
-    ServerControl* _control;
+    ServerTestControl* _control;
 };

@@ -15,7 +15,7 @@
 #include "server/http.h"
 #include "server/link.h"
 #include "server/log.h"
-#include "server/online.h"
+#include "server/match_service.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -43,13 +43,13 @@ struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
     asio::io_context& io;
     const ServerConfig& config;
     ServerHttp& http;
-    ServerOnline& online;
+    ServerMatchService& online;
     tcp::acceptor acceptor;
     std::optional<asio::ssl::context> tls;
     std::atomic<int> count{0};
     bool stopped = false;
 
-    Impl(asio::io_context& io_, const ServerConfig& c, ServerHttp& h, ServerOnline& o)
+    Impl(asio::io_context& io_, const ServerConfig& c, ServerHttp& h, ServerMatchService& o)
         : io(io_), config(c), http(h), online(o), acceptor(io_) {}
     void accept();
 };
@@ -332,7 +332,7 @@ void ServerNet::Impl::accept() {
 }
 
 ServerNet::ServerNet(asio::io_context& io, const ServerConfig& config, ServerHttp& http,
-                     ServerOnline& online)
+                     ServerMatchService& online)
     : _impl(std::make_shared<Impl>(io, config, http, online)) {}
 
 ServerNet::~ServerNet() {

@@ -1,7 +1,7 @@
 // ServerNet: the listening socket and every connection, HTTP and WebSocket alike.
 //
 // One port serves both: each request is read by Beast; an upgrade on the
-// online path becomes a WebSocket handed to ServerOnline, anything else is
+// online path becomes a WebSocket handed to ServerMatchService, anything else is
 // answered by ServerHttp. With a certificate and key every connection starts
 // with a TLS handshake. Connections are counted and bounded, every read has a
 // time-out, WebSocket messages and request bodies have a size cap.
@@ -18,14 +18,14 @@ class io_context;
 }
 
 class ServerHttp;
-class ServerOnline;
+class ServerMatchService;
 
 class ServerNet {
   public:
     static constexpr const char* WS_PATH = "/korvane-online/ws";
 
     ServerNet(boost::asio::io_context& io, const ServerConfig& config, ServerHttp& http,
-              ServerOnline& online);
+              ServerMatchService& online);
     ~ServerNet();
     ServerNet(const ServerNet&) = delete;
     ServerNet& operator=(const ServerNet&) = delete;

@@ -3,14 +3,14 @@
 #include <boost/asio.hpp>
 
 #include "core/log.h"
-#include "server/control.h"
 #include "server/dev_sign_in.h"
 #include "server/http.h"
 #include "server/log.h"
+#include "server/match_service.h"
 #include "server/net.h"
 #include "server/nonces.h"
-#include "server/online.h"
 #include "server/store.h"
+#include "server/test_control.h"
 
 namespace {
 constexpr auto TICK = std::chrono::milliseconds(50);
@@ -25,9 +25,9 @@ GameServer::GameServer(ServerConfig config)
     : _config(std::move(config)), _io(std::make_unique<boost::asio::io_context>(1)) {
     _store = std::make_unique<ServerStore>();
     _nonces = std::make_unique<ServerNonces>(_config.nonce_s);
-    _online = std::make_unique<ServerOnline>(_config, *_store, _clock);
+    _online = std::make_unique<ServerMatchService>(_config, *_store, _clock);
     if (_config.test_control)
-        _control = std::make_unique<ServerControl>(*_online, *_store, *_nonces, _clock);
+        _control = std::make_unique<ServerTestControl>(*_online, *_store, *_nonces, _clock);
     if (_config.dev_sign_in) _sign_in = std::make_unique<DevSignIn>(*_store, *_nonces, _clock);
     _http = std::make_unique<ServerHttp>(_config, *_store, *_nonces, _clock, _sign_in.get(),
                                          _control.get());

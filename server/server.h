@@ -18,8 +18,8 @@ class io_context;
 }
 class ServerStore;
 class ServerNonces;
-class ServerOnline;
-class ServerControl;
+class ServerMatchService;
+class ServerTestControl;
 class SignInProvider;
 class ServerHttp;
 class ServerNet;
@@ -50,8 +50,8 @@ class GameServer {
     ServerClock _clock;
     std::unique_ptr<ServerStore> _store;
     std::unique_ptr<ServerNonces> _nonces;
-    std::unique_ptr<ServerOnline> _online;
-    std::unique_ptr<ServerControl> _control;
+    std::unique_ptr<ServerMatchService> _online;
+    std::unique_ptr<ServerTestControl> _control;
     std::unique_ptr<SignInProvider> _sign_in;
     std::unique_ptr<ServerHttp> _http;
     std::unique_ptr<ServerNet> _net;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server/log.h"
-#include "server/online.h"
+#include "server/match_service.h"
 #include "tests/server/fake_link.h"
 
 namespace {
@@ -18,7 +18,7 @@ class AutoPassTest : public ::testing::Test {
         ServerLog::set_quiet(true);
         ASSERT_TRUE(store.open(":memory:"));
         clock.freeze();
-        online = std::make_unique<ServerOnline>(config, store, clock);
+        online = std::make_unique<ServerMatchService>(config, store, clock);
         for (int i = 0; i < 2; ++i) {
             links[i] = std::make_shared<FakeLink>();
             ids[i] = online->connect(links[i]);
@@ -54,7 +54,7 @@ class AutoPassTest : public ::testing::Test {
     ServerConfig config;
     ServerStore store;
     ServerClock clock;
-    std::unique_ptr<ServerOnline> online;
+    std::unique_ptr<ServerMatchService> online;
     std::shared_ptr<FakeLink> links[2];
     uint64_t ids[2] = {0, 0};
     std::string names[2];

@@ -6,9 +6,9 @@
 
 #include "server/config.h"
 #include "server/http.h"
+#include "server/input_checks.h"
 #include "server/log.h"
-#include "server/online.h"
-#include "server/rules.h"
+#include "server/match_service.h"
 
 TEST(ServerConfigTest, CommandLineOverridesTheFile) {
     std::string path =
@@ -68,15 +68,15 @@ TEST(ServerHttpTest, QueriesAndFormsAreDecoded) {
               "&lt;a href=&#39;x&#39;&gt;&amp;&lt;/a&gt;");
 }
 
-TEST(ServerOnlineTest, RoomCodesUseTheTwentyThreeLetters) {
-    EXPECT_TRUE(ServerOnline::valid_code("ABCD"));
-    EXPECT_TRUE(ServerOnline::valid_code("ZZYX"));
+TEST(MatchServiceTest, RoomCodesUseTheTwentyThreeLetters) {
+    EXPECT_TRUE(ServerMatchService::valid_code("ABCD"));
+    EXPECT_TRUE(ServerMatchService::valid_code("ZZYX"));
     for (const char* bad : {"ABCI", "ABCL", "ABCO", "abcd", "ABC", "ABCDE", "AB D", ""})
-        EXPECT_FALSE(ServerOnline::valid_code(bad)) << bad;
-    EXPECT_FALSE(ServerOnline::valid_code(std::string("AB\0D", 4)));
+        EXPECT_FALSE(ServerMatchService::valid_code(bad)) << bad;
+    EXPECT_FALSE(ServerMatchService::valid_code(std::string("AB\0D", 4)));
 }
 
-TEST(ServerRulesTest, WholeNumbersFromOutsideNeverOverflow) {
+TEST(InputChecksTest, WholeNumbersFromOutsideNeverOverflow) {
     struct Case {
         Json v;
         int64_t want;
@@ -88,7 +88,7 @@ TEST(ServerRulesTest, WholeNumbersFromOutsideNeverOverflow) {
         {Json(32), -9},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ServerRules::whole(c.v, -9, 0, 31), c.want) << KvJson::dump(c.v);
+        EXPECT_EQ(ServerInputChecks::whole(c.v, -9, 0, 31), c.want) << KvJson::dump(c.v);
 }
 
 TEST(ServerLogTest, AccessLinesKeepOnlyTheMethodPathStatusAndKind) {

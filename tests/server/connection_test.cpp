@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "server/log.h"
-#include "server/online.h"
+#include "server/match_service.h"
 #include "tests/server/fake_link.h"
 
 namespace {
@@ -18,7 +18,7 @@ class ConnectionTest : public ::testing::Test {
         ServerLog::set_quiet(true);
         ASSERT_TRUE(store.open(":memory:"));
         clock.freeze();
-        online = std::make_unique<ServerOnline>(config, store, clock);
+        online = std::make_unique<ServerMatchService>(config, store, clock);
     }
     uint64_t open(std::shared_ptr<FakeLink>& link) {
         link = std::make_shared<FakeLink>();
@@ -42,7 +42,7 @@ class ConnectionTest : public ::testing::Test {
     ServerConfig config;
     ServerStore store;
     ServerClock clock;
-    std::unique_ptr<ServerOnline> online;
+    std::unique_ptr<ServerMatchService> online;
 };
 
 } // namespace
@@ -126,7 +126,7 @@ TEST_F(ConnectionTest, ARoomJoinedWhileItsOwnerIsAwayStartsHisGrace) {
     std::string token = guest(owner, o);
     online->receive(o, R"({"t":"room_create"})");
     std::string code = KvJson::get_text(owner->last("room"), "code");
-    ASSERT_TRUE(ServerOnline::valid_code(code));
+    ASSERT_TRUE(ServerMatchService::valid_code(code));
     online->disconnect(o);
     guest(joiner, j);
     online->receive(j, KvJson::dump(Json{{"t", "room_join"}, {"code", code}}));

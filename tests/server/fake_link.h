@@ -1,4 +1,4 @@
-// FakeLink: an in-memory connection for driving ServerOnline without sockets;
+// FakeLink: an in-memory connection for driving ServerMatchService without sockets;
 // it keeps every frame the service sent and whether it was closed.
 #pragma once
 

@@ -1,4 +1,4 @@
-// ServerOnline: the online-match service behind the WebSocket path.
+// ServerMatchService: the online-match service behind the WebSocket path.
 //
 // It identifies each connection by its hello (account, guest token or a new
 // guest), keeps one live connection per profile, runs the quick-match queue
@@ -25,14 +25,14 @@
 #include "server/link.h"
 #include "server/store.h"
 
-class ServerOnline {
+class ServerMatchService {
   public:
     static constexpr int PROTOCOL = 2;
     static constexpr const char* ROOM_LETTERS = "ABCDEFGHJKMNPQRSTUVWXYZ";
     static constexpr int ROOM_LEN = 4;
     static constexpr int64_t RANK_STEP = 16;
 
-    ServerOnline(const ServerConfig& config, ServerStore& store, ServerClock& clock);
+    ServerMatchService(const ServerConfig& config, ServerStore& store, ServerClock& clock);
 
     // A new connection; returns its id.
     uint64_t connect(std::shared_ptr<ServerLink> link);

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "server/online.h"
+#include "server/match_service.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -195,7 +195,7 @@ TEST_F(ServerTest, RoomCodesStartAMatchAndTellTheirThreeErrors) {
     owner.ws->send({{"t", "room_create"}});
     Json room = owner.ws->read_kind("room");
     std::string code = KvJson::get_text(room, "code");
-    ASSERT_TRUE(ServerOnline::valid_code(code)) << code;
+    ASSERT_TRUE(ServerMatchService::valid_code(code)) << code;
 
     Player joiner = join();
     struct Case {

@@ -1,4 +1,4 @@
-// ServerControl: the test-control interface, for tests that drive a running server.
+// ServerTestControl: the test-control interface, for tests that drive a running server.
 //
 // Off unless the server is started with it, and then answered only to peers on
 // this machine. Under /korvane-test/ it completes a sign-in for a nonce, forces
@@ -12,16 +12,16 @@
 
 #include "server/clock.h"
 #include "server/http_message.h"
+#include "server/match_service.h"
 #include "server/nonces.h"
-#include "server/online.h"
 #include "server/store.h"
 
-class ServerControl {
+class ServerTestControl {
   public:
     static constexpr const char* PREFIX = "/korvane-test/";
 
-    ServerControl(ServerOnline& online, ServerStore& store, ServerNonces& nonces,
-                  ServerClock& clock)
+    ServerTestControl(ServerMatchService& online, ServerStore& store, ServerNonces& nonces,
+                      ServerClock& clock)
         : _online(online), _store(store), _nonces(nonces), _clock(clock) {}
 
     HttpOut handle(const HttpIn& in, const std::string& path);
@@ -29,7 +29,7 @@ class ServerControl {
     bool forced(const std::string& path, HttpOut& out) const;
 
   private:
-    ServerOnline& _online;
+    ServerMatchService& _online;
     ServerStore& _store;
     ServerNonces& _nonces;
     ServerClock& _clock;

@@ -1,7 +1,8 @@
-// ServerRules: the few game rules the server checks on what clients send.
+// ServerInputChecks: what the server checks and reads in what clients send.
 //
 // Player names, quick-chat indices and grade names follow the same rules as the
-// game itself, from the shared model; handlers ask them here, in one place.
+// game itself, from the shared model; whole numbers from outside are read
+// without overflow. Handlers ask them here, in one place.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@
 #include "core/json.h"
 #include "core/names.h"
 
-class ServerRules {
+class ServerInputChecks {
   public:
     // Seconds between two quick-chat messages relayed for one player.
     static double quick_gap_s();

@@ -1,7 +1,7 @@
-#include "server/control.h"
+#include "server/test_control.h"
 
 #include "server/dev_sign_in.h"
-#include "server/rules.h"
+#include "server/input_checks.h"
 
 namespace {
 HttpOut fail(int status, const char* why) {
@@ -9,14 +9,14 @@ HttpOut fail(int status, const char* why) {
 }
 } // namespace
 
-bool ServerControl::forced(const std::string& path, HttpOut& out) const {
+bool ServerTestControl::forced(const std::string& path, HttpOut& out) const {
     auto it = _forced.find(path);
     if (it == _forced.end()) return false;
     out = it->second;
     return true;
 }
 
-HttpOut ServerControl::handle(const HttpIn& in, const std::string& path) {
+HttpOut ServerTestControl::handle(const HttpIn& in, const std::string& path) {
     const std::string what = path.substr(std::string(PREFIX).size());
     if (what == "state") return HttpOut::json(200, _online.state());
     if (in.method != "POST") return fail(405, "POST");
@@ -26,7 +26,7 @@ HttpOut ServerControl::handle(const HttpIn& in, const std::string& path) {
     std::string name = KvJson::get_text(body, "name");
     if (what == "sign-in") {
         std::string nonce = KvJson::get_text(body, "nonce");
-        NameCheck v = ServerRules::check_name(name);
+        NameCheck v = ServerInputChecks::check_name(name);
         if (!v.ok) return fail(400, "name");
         int64_t id = DevSignIn::complete(_store, _nonces, nonce, v.name, _clock.now_s());
         if (!id) return fail(400, "nonce");

@@ -1,4 +1,4 @@
-#include "server/online.h"
+#include "server/match_service.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 
 #include "core/board.h"
 #include "core/log.h"
+#include "server/input_checks.h"
 #include "server/log.h"
 #include "server/random.h"
-#include "server/rules.h"
 
 namespace {
 
@@ -20,52 +20,53 @@ Json error_msg(const char* code) {
 
 } // namespace
 
-ServerOnline::ServerOnline(const ServerConfig& config, ServerStore& store, ServerClock& clock)
+ServerMatchService::ServerMatchService(const ServerConfig& config, ServerStore& store,
+                                       ServerClock& clock)
     : _config(config), _store(store), _clock(clock) {}
 
-bool ServerOnline::valid_code(const std::string& code) {
+bool ServerMatchService::valid_code(const std::string& code) {
     if (code.size() != static_cast<size_t>(ROOM_LEN)) return false;
     for (char c : code)
         if (c == '\0' || !std::strchr(ROOM_LETTERS, c)) return false;
     return true;
 }
 
-uint64_t ServerOnline::connect(std::shared_ptr<ServerLink> link) {
+uint64_t ServerMatchService::connect(std::shared_ptr<ServerLink> link) {
     uint64_t id = _next_conn++;
     _conns[id] = Conn{std::move(link), "", "", false};
     return id;
 }
 
-ServerOnline::Player* ServerOnline::_player(const std::string& key) {
+ServerMatchService::Player* ServerMatchService::_player(const std::string& key) {
     auto it = _players.find(key);
     return it == _players.end() ? nullptr : &it->second;
 }
 
-ServerOnline::Player* ServerOnline::_player_named(const std::string& name) {
+ServerMatchService::Player* ServerMatchService::_player_named(const std::string& name) {
     for (auto& [key, p] : _players)
         if (p.name == name) return &p;
     return nullptr;
 }
 
-int ServerOnline::_team_of(const Match& m, const std::string& key) {
+int ServerMatchService::_team_of(const Match& m, const std::string& key) {
     return m.team[0] == key ? 0 : (m.team[1] == key ? 1 : -1);
 }
 
-void ServerOnline::_send_text(uint64_t conn, const std::string& text) {
+void ServerMatchService::_send_text(uint64_t conn, const std::string& text) {
     auto it = _conns.find(conn);
     if (it != _conns.end() && it->second.link) it->second.link->send(text);
 }
 
-void ServerOnline::_send(uint64_t conn, const Json& msg) {
+void ServerMatchService::_send(uint64_t conn, const Json& msg) {
     _send_text(conn, KvJson::dump(msg));
 }
 
-void ServerOnline::_send_player(const std::string& key, const Json& msg) {
+void ServerMatchService::_send_player(const std::string& key, const Json& msg) {
     Player* p = _player(key);
     if (p && p->conn) _send(p->conn, msg);
 }
 
-void ServerOnline::receive(uint64_t conn, const std::string& text) {
+void ServerMatchService::receive(uint64_t conn, const std::string& text) {
     auto it = _conns.find(conn);
     if (it == _conns.end()) return;
     bool ok = false;
@@ -113,7 +114,7 @@ void ServerOnline::receive(uint64_t conn, const std::string& text) {
     }
 }
 
-void ServerOnline::_hello(uint64_t conn, Conn& c, const Json& msg) {
+void ServerMatchService::_hello(uint64_t conn, Conn& c, const Json& msg) {
     const Json& v = KvJson::get(msg, "v");
     if (!v.is_number() || KvJson::as_real(v, -1) != PROTOCOL) {
         _send(conn, Json{{"t", "update_required"}, {"url", _config.update_url}});
@@ -139,7 +140,7 @@ void ServerOnline::_hello(uint64_t conn, Conn& c, const Json& msg) {
         token = ServerRandom::hex(16);
         guest = token.empty() ? 0 : _store.new_guest(token);
         if (!guest) {
-            KvLog::error("ServerOnline: cannot make a guest");
+            KvLog::error("ServerMatchService: cannot make a guest");
             c.closing = true;
             if (c.link) c.link->close();
             return;
@@ -183,7 +184,7 @@ void ServerOnline::_hello(uint64_t conn, Conn& c, const Json& msg) {
     if (p.queued) _try_pair();
 }
 
-void ServerOnline::_welcome(uint64_t conn) {
+void ServerMatchService::_welcome(uint64_t conn) {
     Conn& c = _conns[conn];
     Player* p = _player(c.player);
     if (!p) return;
@@ -203,7 +204,7 @@ void ServerOnline::_welcome(uint64_t conn) {
     if (m) _send(conn, _match_message(*m, _team_of(*m, c.player)));
 }
 
-Json ServerOnline::_match_message(const Match& m, int team) const {
+Json ServerMatchService::_match_message(const Match& m, int team) const {
     auto opp = _players.find(m.team[1 - team]);
     double left = m.game.over ? -1.0 : std::max(0.0, m.deadline - _clock.now_s());
     return Json{{"t", "match"},
@@ -215,7 +216,7 @@ Json ServerOnline::_match_message(const Match& m, int team) const {
                 {"ranked", m.ranked}};
 }
 
-void ServerOnline::_queue(const std::string& key) {
+void ServerMatchService::_queue(const std::string& key) {
     Player* p = _player(key);
     if (!p) return;
     p->queue_until = -1;
@@ -224,7 +225,7 @@ void ServerOnline::_queue(const std::string& key) {
     _queue_keys.push_back(key);
 }
 
-void ServerOnline::_leave_queue(Player& p, const std::string& key) {
+void ServerMatchService::_leave_queue(Player& p, const std::string& key) {
     if (!p.queued) return;
     p.queued = false;
     p.queue_until = -1;
@@ -235,13 +236,13 @@ void ServerOnline::_leave_queue(Player& p, const std::string& key) {
         }
 }
 
-void ServerOnline::_drop_room(Player& p) {
+void ServerMatchService::_drop_room(Player& p) {
     if (p.room.empty()) return;
     _rooms.erase(p.room);
     p.room.clear();
 }
 
-void ServerOnline::_room_create(uint64_t conn, const std::string& key) {
+void ServerMatchService::_room_create(uint64_t conn, const std::string& key) {
     Player* p = _player(key);
     if (!p) return;
     _leave_queue(*p, key);
@@ -260,7 +261,7 @@ void ServerOnline::_room_create(uint64_t conn, const std::string& key) {
     _send(conn, Json{{"t", "room"}, {"code", code}});
 }
 
-void ServerOnline::_room_join(uint64_t conn, const std::string& key, const Json& msg) {
+void ServerMatchService::_room_join(uint64_t conn, const std::string& key, const Json& msg) {
     std::string code = KvJson::get_text(msg, "code");
     if (!valid_code(code)) {
         _send(conn, error_msg("room_not_found"));
@@ -290,7 +291,7 @@ void ServerOnline::_room_join(uint64_t conn, const std::string& key, const Json&
     _start_match(owner, key, false);
 }
 
-void ServerOnline::_try_pair() {
+void ServerMatchService::_try_pair() {
     for (;;) {
         std::string first, second;
         for (const std::string& k : _queue_keys) {
@@ -310,7 +311,7 @@ void ServerOnline::_try_pair() {
     }
 }
 
-void ServerOnline::_start_match(const std::string& a, const std::string& b, bool ranked) {
+void ServerMatchService::_start_match(const std::string& a, const std::string& b, bool ranked) {
     Player* pa = _player(a);
     Player* pb = _player(b);
     if (!pa || !pb || a == b) return;
@@ -340,11 +341,11 @@ void ServerOnline::_start_match(const std::string& a, const std::string& b, bool
     if (m.game.over) _end(id, m.game.winner, "rules");
 }
 
-void ServerOnline::_auto_pass(Match& m) {
+void ServerMatchService::_auto_pass(Match& m) {
     while (!m.game.over && m.game.legal_columns().empty()) m.game.pass_turn();
 }
 
-void ServerOnline::_move(uint64_t conn, const std::string& key, const Json& msg) {
+void ServerMatchService::_move(uint64_t conn, const std::string& key, const Json& msg) {
     Player* p = _player(key);
     auto it = p && p->match ? _matches.find(p->match) : _matches.end();
     if (it == _matches.end()) {
@@ -354,8 +355,8 @@ void ServerOnline::_move(uint64_t conn, const std::string& key, const Json& msg)
     Match& m = it->second;
     int team = _team_of(m, key);
     const Json& up = KvJson::get(msg, "up");
-    int64_t col = ServerRules::whole(KvJson::get(msg, "col"), -1, 0, KvBoard::MAX_W - 1);
-    int64_t n = ServerRules::whole(KvJson::get(msg, "n"), -1, 0, INT32_MAX);
+    int64_t col = ServerInputChecks::whole(KvJson::get(msg, "col"), -1, 0, KvBoard::MAX_W - 1);
+    int64_t n = ServerInputChecks::whole(KvJson::get(msg, "n"), -1, 0, INT32_MAX);
     bool ok = !m.game.over && team >= 0 && m.game.turn == team && up.is_boolean() &&
               n == m.game.moves_played() && col >= 0 && m.game.is_legal(static_cast<int>(col));
     if (!ok) {
@@ -366,7 +367,7 @@ void ServerOnline::_move(uint64_t conn, const std::string& key, const Json& msg)
     _play(it->first, static_cast<int>(col), up.get<bool>(), false);
 }
 
-bool ServerOnline::_play(uint64_t id, int col, bool up, bool is_auto) {
+bool ServerMatchService::_play(uint64_t id, int col, bool up, bool is_auto) {
     Match& m = _matches.at(id);
     int team = m.game.turn;
     int n = m.game.moves_played();
@@ -389,7 +390,7 @@ bool ServerOnline::_play(uint64_t id, int col, bool up, bool is_auto) {
     return true;
 }
 
-void ServerOnline::_end(uint64_t id, int winner, const std::string& reason) {
+void ServerMatchService::_end(uint64_t id, int winner, const std::string& reason) {
     auto it = _matches.find(id);
     if (it == _matches.end()) return;
     Match m = std::move(it->second);
@@ -412,13 +413,13 @@ void ServerOnline::_end(uint64_t id, int winner, const std::string& reason) {
     for (const std::string& k : m.team) _forget_if_idle(k);
 }
 
-void ServerOnline::_quick(const std::string& key, const Json& msg) {
+void ServerMatchService::_quick(const std::string& key, const Json& msg) {
     Player* p = _player(key);
     if (!p || !p->match || !_config.quick) return;
     const Json& i = KvJson::get(msg, "i");
-    if (!ServerRules::quick_valid(i)) return;
+    if (!ServerInputChecks::quick_valid(i)) return;
     double now = _clock.now_s();
-    if (p->last_quick >= 0 && now - p->last_quick < ServerRules::quick_gap_s()) return;
+    if (p->last_quick >= 0 && now - p->last_quick < ServerInputChecks::quick_gap_s()) return;
     auto it = _matches.find(p->match);
     if (it == _matches.end()) return;
     int team = _team_of(it->second, key);
@@ -427,7 +428,7 @@ void ServerOnline::_quick(const std::string& key, const Json& msg) {
     _send_player(it->second.team[1 - team], Json{{"t", "quick"}, {"i", KvJson::as_int(i)}});
 }
 
-void ServerOnline::disconnect(uint64_t conn) {
+void ServerMatchService::disconnect(uint64_t conn) {
     auto it = _conns.find(conn);
     if (it == _conns.end()) return;
     std::string key = it->second.player;
@@ -452,12 +453,12 @@ void ServerOnline::disconnect(uint64_t conn) {
     _forget_if_idle(key);
 }
 
-void ServerOnline::_forget_if_idle(const std::string& key) {
+void ServerMatchService::_forget_if_idle(const std::string& key) {
     Player* p = _player(key);
     if (p && !p->conn && !p->match && !p->queued && p->room.empty()) _players.erase(key);
 }
 
-void ServerOnline::tick() {
+void ServerMatchService::tick() {
     double now = _clock.now_s();
     std::vector<uint64_t> ids;
     ids.reserve(_matches.size());
@@ -512,7 +513,7 @@ void ServerOnline::tick() {
     _stats_if_due();
 }
 
-void ServerOnline::_stats_if_due() {
+void ServerMatchService::_stats_if_due() {
     std::array<int, 2> now_counts{_online, in_game()};
     if (now_counts == _stats_sent) return;
     double now = _clock.now_s();
@@ -525,19 +526,19 @@ void ServerOnline::_stats_if_due() {
         if (!c.player.empty() && c.link) c.link->send(text);
 }
 
-void ServerOnline::abort_all() {
+void ServerMatchService::abort_all() {
     std::vector<std::shared_ptr<ServerLink>> links;
     for (auto& [id, c] : _conns)
         if (c.link) links.push_back(c.link);
     for (auto& l : links) l->abort();
 }
 
-bool ServerOnline::set_match(const std::string& name, int64_t seed, const Json& history) {
+bool ServerMatchService::set_match(const std::string& name, int64_t seed, const Json& history) {
     return set_game(name,
                     KvGame::replay(seed, "online", history.is_array() ? history : Json::array()));
 }
 
-bool ServerOnline::set_game(const std::string& name, const KvGame& game) {
+bool ServerMatchService::set_game(const std::string& name, const KvGame& game) {
     Player* p = _player_named(name);
     if (!p || !p->match) return false;
     uint64_t id = p->match;
@@ -551,14 +552,14 @@ bool ServerOnline::set_game(const std::string& name, const KvGame& game) {
     return true;
 }
 
-bool ServerOnline::inject(const std::string& name, const std::string& text) {
+bool ServerMatchService::inject(const std::string& name, const std::string& text) {
     Player* p = _player_named(name);
     if (!p || !p->conn) return false;
     _send_text(p->conn, text);
     return true;
 }
 
-bool ServerOnline::drop(const std::string& name) {
+bool ServerMatchService::drop(const std::string& name) {
     Player* p = _player_named(name);
     if (!p || !p->conn) return false;
     auto it = _conns.find(p->conn);
@@ -568,7 +569,7 @@ bool ServerOnline::drop(const std::string& name) {
     return true;
 }
 
-Json ServerOnline::state() const {
+Json ServerMatchService::state() const {
     Json matches = Json::array();
     for (const auto& [id, m] : _matches) {
         Json names = Json::array();
