@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/device/files.h"
 #include "platform/shell/app.h"
 #include "platform/shell/app_options.h"
-#include "platform/device/files.h"
 #include "platform/shell/scene_renderer.h"
 #include "services/boot.h"
 #include "services/save.h"
@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane: %s\n%s\n", options.error.c_str(), AppOptions::usage());
         return 2;
     }
+    if (options.help) {
+        std::printf("%s\n", AppOptions::usage());
+        return 0;
+    }
     App app(options);
     SceneRenderer::install(app);
     if (!app.start()) return 1;
@@ -26,5 +30,8 @@ int main(int argc, char** argv) {
     Screens::set_factory(Screens::HOME, [] { return std::make_unique<StandInHome>(); });
     Screens::set_factory(Screens::PLAY, [] { return std::make_unique<StandInPlay>(); });
     app.tree().set_screen_now(std::make_unique<Boot>());
-    return app.run();
+    const int status = app.run();
+    if (!app.screenshot_written().empty())
+        std::printf("korvane: last frame written to %s\n", app.screenshot_written().c_str());
+    return status;
 }

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/log.h"
 #include "platform/audio/audio_soft_mixer.h"
@@ -26,10 +28,18 @@ void use_headless_drivers() {
 } // namespace
 
 App::App(AppOptions options) : _options(std::move(options)) {
-    _headless = _options.headless;
     _frame_limit = _options.frames;
+    _screenshot_path = _options.screenshot;
     // A screenshot is of a drawn frame: without a frame count, the first one.
-    if (!_options.screenshot.empty() && _frame_limit < 0) _frame_limit = 1;
+    if (!_screenshot_path.empty() && _frame_limit < 0) _frame_limit = 1;
+    if (_options.headless) _become_headless();
+}
+
+void App::_become_headless() {
+    _headless = true;
+    // A run without a window ends by itself and leaves a picture to look at.
+    if (_frame_limit < 0) _frame_limit = AppOptions::HEADLESS_FRAMES;
+    if (_screenshot_path.empty()) _screenshot_path = AppOptions::DEFAULT_SCREENSHOT;
 }
 
 App::~App() {
@@ -50,8 +60,7 @@ bool App::_init_sdl() {
         if (!_headless && (name == "offscreen" || name == "dummy")) {
             // SDL fell back to a driver that shows nothing: there is no display.
             KvLog::warn("App: no display, running headless");
-            _headless = true;
-            if (_frame_limit < 0) _frame_limit = FALLBACK_FRAMES;
+            _become_headless();
         }
         if (_headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
         return true;
@@ -63,8 +72,7 @@ bool App::_init_sdl() {
     // No display (a server, CI): run headless rather than fail or wait.
     KvLog::warn(std::string("App: no video device (") + SDL_GetError() + "), running headless");
     SDL_Quit();
-    _headless = true;
-    if (_frame_limit < 0) _frame_limit = FALLBACK_FRAMES;
+    _become_headless();
     use_headless_drivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         KvLog::error(std::string("App: SDL cannot start: ") + SDL_GetError());
@@ -155,13 +163,19 @@ bool App::start() {
 }
 
 void App::_take_screenshot() {
-    if (_options.screenshot.empty()) return;
+    if (_screenshot_path.empty()) return;
     if (!_screenshot) {
         KvLog::warn("App: no renderer, no screenshot written");
         return;
     }
-    if (!_screenshot(_options.screenshot))
-        KvLog::error("App: cannot write the screenshot " + _options.screenshot);
+    if (!_screenshot(_screenshot_path)) {
+        KvLog::error("App: cannot write the screenshot " + _screenshot_path);
+        _screenshot_failed = true;
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(_screenshot_path, ec);
+    _screenshot_written = ec ? _screenshot_path : full.lexically_normal().string();
 }
 
 int App::run() {
@@ -184,5 +198,6 @@ int App::run() {
             if (took < FRAME_MS) SDL_Delay(FRAME_MS - took);
         }
     }
+    if (_screenshot_failed) return 1;
     return _tree->exit_code();
 }

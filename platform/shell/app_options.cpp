@@ -22,7 +22,18 @@ bool to_u64(const std::string& s, uint64_t& out) {
 
 const char* AppOptions::usage() {
     return "usage: korvane [--headless] [--frames N] [--screenshot FILE] [--size WxH]\n"
-           "               [--data DIR] [--user-dir DIR] [--seed N]";
+           "               [--data DIR] [--user-dir DIR] [--seed N] [--help]\n"
+           "  --headless         run without a window (also when no display can be opened):\n"
+           "                     60 frames unless --frames N, then the last frame is written\n"
+           "                     to korvane-headless.png in the current folder unless\n"
+           "                     --screenshot FILE, and its path is printed\n"
+           "  --frames N         stop after N frames (at least 1)\n"
+           "  --screenshot FILE  write a PNG of the last frame to FILE\n"
+           "  --size WxH         window size in pixels (default 844x390)\n"
+           "  --data DIR         packaged data root (else KORVANE_DATA, else found upwards)\n"
+           "  --user-dir DIR     save folder (else KORVANE_USER, else $XDG_DATA_HOME/korvane)\n"
+           "  --seed N           fixed 1/60 s frames and a fixed random seed\n"
+           "  --help             print this text";
 }
 
 AppOptions AppOptions::parse(int argc, char** argv) {
@@ -45,13 +56,15 @@ AppOptions AppOptions::parse(const std::vector<std::string>& args) {
         auto value = [&]() -> const std::string& { return args[++i]; };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
         } else if (a == "--frames" || a == "--screenshot" || a == "--size" || a == "--data" ||
                    a == "--user-dir" || a == "--seed") {
             if (!has_value) return fail(a + " needs a value");
             const std::string& v = value();
             if (a == "--frames") {
                 int64_t n = 0;
-                if (!to_int(v, 0, 1000000000, n)) return fail("--frames: not a frame count: " + v);
+                if (!to_int(v, 1, 1000000000, n)) return fail("--frames: not a frame count: " + v);
                 o.frames = static_cast<int>(n);
             } else if (a == "--screenshot") {
                 if (v.empty()) return fail("--screenshot needs a file");

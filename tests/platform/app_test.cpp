@@ -1,10 +1,10 @@
 // The command line, the viewport and the operating-system checks.
 #include <gtest/gtest.h>
 
-#include "platform/shell/app_options.h"
 #include "platform/device/os.h"
 #include "platform/device/random.h"
 #include "platform/scene/viewport.h"
+#include "platform/shell/app_options.h"
 
 TEST(AppOptions, ParsesEveryOption) {
     AppOptions o =
@@ -23,7 +23,25 @@ TEST(AppOptions, ParsesEveryOption) {
     AppOptions none = AppOptions::parse(std::vector<std::string>{});
     EXPECT_TRUE(none.ok);
     EXPECT_FALSE(none.headless);
+    EXPECT_FALSE(none.help);
     EXPECT_EQ(none.frames, -1);
+    EXPECT_TRUE(none.screenshot.empty()) << "the default picture is the shell's, not the parser's";
+    for (const char* flag : {"--help", "-h"}) {
+        AppOptions help = AppOptions::parse({"--frames", "5", flag});
+        EXPECT_TRUE(help.ok) << flag;
+        EXPECT_TRUE(help.help) << flag;
+    }
+    AppOptions one = AppOptions::parse({"--frames", "1"});
+    EXPECT_TRUE(one.ok) << "one frame is the smallest count";
+    EXPECT_EQ(one.frames, 1);
+}
+
+TEST(AppOptions, UsageTellsTheHeadlessDefaults) {
+    const std::string usage = AppOptions::usage();
+    EXPECT_NE(usage.find("--help"), std::string::npos);
+    EXPECT_NE(usage.find(AppOptions::DEFAULT_SCREENSHOT), std::string::npos);
+    EXPECT_NE(usage.find(std::to_string(AppOptions::HEADLESS_FRAMES) + " frames"),
+              std::string::npos);
 }
 
 TEST(AppOptions, BadArgumentsAreReportedNotGuessed) {
@@ -31,6 +49,9 @@ TEST(AppOptions, BadArgumentsAreReportedNotGuessed) {
          std::vector<std::vector<std::string>>{{"--frames"},
                                                {"--frames", "ten"},
                                                {"--frames", "-3"},
+                                               {"--frames", "0"},
+                                               {"--frames", "3x"},
+                                               {"--screenshot", ""},
                                                {"--size", "800"},
                                                {"--size", "0x10"},
                                                {"--size", "99999x10"},
