@@ -20,4 +20,6 @@ class GhostPieces {
     // The tile of a skin with that motif and tile picture name (a trailing ".png" dropped);
     // nullptr for a plain skin. The picture wins when it loads. Cached, misses too.
     static const Image* tile(const std::string& motif, const std::string& tuile = "");
+    // Test seam: forgets every tile.
+    static void reset_tiles();
 };
