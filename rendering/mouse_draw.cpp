@@ -10,7 +10,8 @@
 #include "rendering/puppet_draw.h"
 #include "services/save.h"
 
-static_assert(MouseDraw::BOARD_BUILD == PuppetDraw::CHIBI && MouseDraw::MENU_BUILD == PuppetDraw::CHIBI);
+static_assert(MouseDraw::BOARD_BUILD == PuppetDraw::CHIBI &&
+              MouseDraw::MENU_BUILD == PuppetDraw::CHIBI);
 
 namespace {
 
@@ -49,9 +50,9 @@ constexpr MouseDraw::Looks make_looks() {
     looks.ghost_eyes = [](const FigureLook& cosm) { return GhostPieces::drawn_eyes(cosm); };
     looks.ghost_face = [](const std::string& id) { return GhostPieces::face_of_recruit(id); };
     looks.puppet_draw = [](Canvas& ci, Vec2 center, float s, int team, PoseName pose, float facing,
-                           float alpha, float t, bool blink, BoxMode box, const std::string& costume,
-                           int build, const std::string& mark, bool armband,
-                           const FigureLook& cosm) {
+                           float alpha, float t, bool blink, BoxMode box,
+                           const std::string& costume, int build, const std::string& mark,
+                           bool armband, const FigureLook& cosm) {
         PuppetDraw::draw(ci, center, s, team, pose, facing, alpha, t, blink, box, costume,
                          PuppetDraw::Build(build), mark, armband, cosm);
     };
@@ -264,8 +265,7 @@ std::string MouseDraw::body_of(const FigureLook& cosm, int team) {
 
 std::string MouseDraw::hair_of(const FigureLook& cosm, int team) {
     const std::string recruit = text_of(cosm, "recrue");
-    if (recruit_has_look(recruit))
-        return KvJson::get_text(KvRecruits::head(recruit), "coiffure");
+    if (recruit_has_look(recruit)) return KvJson::get_text(KvRecruits::head(recruit), "coiffure");
     std::string hair = text_of(cosm, "coiffure");
     if (hair.empty() && blue_with_choice(team)) hair = Save::text(HAIR_KEY, "");
     return listed(HAIRS, hair) ? hair : "";

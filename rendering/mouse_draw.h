@@ -157,11 +157,11 @@ class MouseDraw {
     static constexpr int POSE_COUNT = 35;
     // The channel names, in channel order.
     static constexpr std::array<std::string_view, PoseFrame::COUNT> _FIELDS{
-        "y",    "x",    "lean", "head",  "sq",    "arm",  "elbow", "arm2", "elbow2", "leg",
-        "knee", "leg2", "knee2", "mouth", "eye",  "tail", "open",  "reach", "reach2"};
+        "y",    "x",    "lean",  "head",  "sq",  "arm",  "elbow", "arm2",  "elbow2", "leg",
+        "knee", "leg2", "knee2", "mouth", "eye", "tail", "open",  "reach", "reach2"};
     // The empty key frame.
-    static constexpr PoseFrame REST{{0, 0, 0, 0, 0, 0.35f, 1.15f, 0.55f, 1.05f, 0, 0, 0, 0, 0, 1, 0,
-                                     0, 1, 1}};
+    static constexpr PoseFrame REST{
+        {0, 0, 0, 0, 0, 0.35f, 1.15f, 0.55f, 1.05f, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1}};
     // The key frames of every pose, in table order (pose_table.cpp).
     static const std::array<PoseEntry, POSE_COUNT> POSES;
 
@@ -171,11 +171,11 @@ class MouseDraw {
         std::string_view piece;
     };
     static constexpr std::array<PosePiece, 6> POSE_PIECE{{{"cheer", "up"},
-                                                           {"dance", "up"},
-                                                           {"toss", "up"},
-                                                           {"sad", "down"},
-                                                           {"cry", "down"},
-                                                           {"nap", "down"}}};
+                                                          {"dance", "up"},
+                                                          {"toss", "up"},
+                                                          {"sad", "down"},
+                                                          {"cry", "down"},
+                                                          {"nap", "down"}}};
     // Poses that sit on a floor carton.
     static constexpr std::array<PoseName, 1> SEAT_POSES{"sit"};
     // The standing poses of the hall's team figures.
@@ -201,7 +201,9 @@ class MouseDraw {
     // pose samples "stand". Allocates nothing.
     static PoseFrame _sample_in(const PoseKeys& keys, int pose, float t);
     static PoseFrame _sample_in(const PoseKeys& keys, std::string_view pose, float t);
-    static PoseFrame _sample(std::string_view pose, float t) { return _sample_in(_keys(), pose, t); }
+    static PoseFrame _sample(std::string_view pose, float t) {
+        return _sample_in(_keys(), pose, t);
+    }
     // (sin a, cos a).
     static Vec2 _dir(float a);
 
@@ -257,8 +259,8 @@ class MouseDraw {
     // `blink` closes them for this frame, `board` is true on the match board.
     static void draw(Canvas& ci, Vec2 center, float s, int team, std::string_view pose = "stand",
                      float facing = 1.0f, float alpha = 1.0f, float t = 0.0f, float glance = 0.0f,
-                     bool blink = false, BoxMode box = BOX_CARRY, const FigureLook& cosm = no_look(),
-                     bool board = false);
+                     bool blink = false, BoxMode box = BOX_CARRY,
+                     const FigureLook& cosm = no_look(), bool board = false);
     // A floor carton in front of the feet of a figure at center, in the look that draws
     // figures; team 0 or 1 marks it, -1 none.
     static void draw_box(Canvas& ci, Vec2 center, float s, float facing, float alpha,
@@ -319,9 +321,8 @@ class MouseDraw {
 
     // ---- Flat look: declared here, drawn in rendering/mouse_draw_flat.cpp -------------------
     // The flat figure: step 4 of the look choice of draw.
-    static void _draw_flat(Canvas& ci, Vec2 center, float s, int team, PoseName pose,
-                           float facing, float alpha, float t, BoxMode box,
-                           const FigureLook& cosm);
+    static void _draw_flat(Canvas& ci, Vec2 center, float s, int team, PoseName pose, float facing,
+                           float alpha, float t, BoxMode box, const FigureLook& cosm);
     // The floor carton in the flat look.
     static void _draw_box_flat(Canvas& ci, Vec2 center, float s, float facing, float alpha,
                                int team);
