@@ -144,7 +144,7 @@ class GuiState {
     // The topmost control under a point (canvas units) that does not ignore the pointer.
     Control* hit(Vec2 p) {
         _items.clear();
-        _collect(_tree->root(), Transform2D(), 0, false, Rect2());
+        _collect(_tree->root(), Transform2D(), 0, 0, false, Rect2());
         std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
             return a.z != b.z ? a.z > b.z : a.order > b.order;
         });
@@ -160,21 +160,24 @@ class GuiState {
     struct Item {
         Control* control;
         Transform2D global;
-        int z;
+        int z; // the frame z, as the renderer sorts
+
         size_t order;
         bool clip;
         Rect2 clip_rect;
     };
 
-    void _collect(Node* n, const Transform2D& parent, int z, bool clip, Rect2 clip_rect) {
+    void _collect(Node* n, const Transform2D& parent, int z, int frame_z, bool clip,
+                  Rect2 clip_rect) {
         CanvasItem* ci = dynamic_cast<CanvasItem*>(n);
         Transform2D global = parent;
         if (ci) {
             if (!ci->is_visible()) return;
             global = parent * ci->get_transform();
             z += ci->z_index();
+            if (ci->is_z_relative()) frame_z = z;
             if (Control* c = dynamic_cast<Control*>(ci))
-                _items.push_back({c, global, z, _items.size(), clip, clip_rect});
+                _items.push_back({c, global, frame_z, _items.size(), clip, clip_rect});
             Rect2 local;
             if (ci->clip_children(local)) {
                 const Vec2 a = global.xform(local.position), b = global.xform(local.end());
@@ -183,7 +186,15 @@ class GuiState {
                 clip = true;
             }
         }
-        for (const auto& child : n->children()) _collect(child.get(), global, z, clip, clip_rect);
+        // Siblings by z as drawn, but a child drawn behind its parent keeps its tree
+        // order: it takes the pointer above the parent where the parent lets it.
+        const size_t first = CanvasItem::push_children_in_order(*n, false, _slots);
+        const size_t last = _slots.size();
+        for (size_t i = first; i < last; ++i) {
+            Node* child = _slots[i].node;
+            _collect(child, global, z, frame_z, clip, clip_rect);
+        }
+        _slots.resize(first);
     }
 
     void _reanchor(Node* n) {
@@ -291,6 +302,7 @@ class GuiState {
     std::vector<Weak<Container>> _running;
     std::vector<std::pair<int, Container*>> _sorted;
     std::vector<Item> _items;
+    std::vector<CanvasItem::ChildSlot> _slots;
     Weak<Control> _focus;
     Weak<Control> _hover;
     std::array<Weak<Control>, POINTERS> _capture;

@@ -1,5 +1,7 @@
 #include "platform/scene/canvas_item.h"
 
+#include <algorithm>
+
 namespace {
 // Every recorded draw of any item gets its own number.
 uint64_t g_draw_serial = 0;
@@ -57,4 +59,22 @@ const Canvas& CanvasItem::update_canvas() {
         _canvas.reset_transform();
     }
     return _canvas;
+}
+
+size_t CanvasItem::push_children_in_order(const Node& parent, bool honour_behind,
+                                          std::vector<ChildSlot>& stack) {
+    const size_t start = stack.size();
+    const auto& children = parent.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Node* n = children[i].get();
+        const CanvasItem* c = dynamic_cast<const CanvasItem*>(n);
+        stack.push_back({n, c && honour_behind && c->_show_behind_parent, c ? c->_z_index : 0, i});
+    }
+    // The index breaks ties, so the order is stable without std::stable_sort's buffer.
+    std::sort(stack.begin() + std::ptrdiff_t(start), stack.end(),
+              [](const ChildSlot& a, const ChildSlot& b) {
+                  if (a.behind != b.behind) return a.behind;
+                  return a.z != b.z ? a.z < b.z : a.index < b.index;
+              });
+    return start;
 }

@@ -1,21 +1,30 @@
 // CanvasItem: a node that draws, the base of Node2D and of the controls.
 //
 // An item has a visibility, a modulate colour multiplied into its children, a
-// self-modulate for itself alone, a z index (relative to its parent), a texture
-// filter (inherited when INHERIT), and a local transform; its global transform
-// composes those of its CanvasItem ancestors. What `draw` records on the
-// canvas is kept (retained) until `queue_redraw`, and tests read it through
-// `canvas()`. The scene renderer walks the tree each frame and draws the
-// visible items in tree order, then by z index; an item whose commands and
-// placement did not change reuses the triangles of the last frame.
+// self-modulate for itself alone, a z index, a texture filter (inherited when
+// INHERIT), and a local transform; its global transform composes those of its
+// CanvasItem ancestors. What `draw` records on the canvas is kept (retained)
+// until `queue_redraw`, and tests read it through `canvas()`.
+//
+// Drawing order: an item draws its own commands, then its children, each child
+// with its whole subtree; the z index orders siblings within their parent (lower
+// first, tree order among equals). A child with `show_behind_parent` is drawn in
+// the parent's slot before the parent's own commands. A `z_as_relative` item
+// leaves that nesting: it is placed in the whole frame by the sum of its z index
+// and its ancestors' (a CanvasLayer is one), its subtree with it. Input takes the
+// same order except that behind-parent children keep their tree order (a child
+// drawn behind takes the pointer above its parent). The scene renderer reuses
+// the triangles of an item whose commands and placement did not change.
 #pragma once
 
-#include "platform/draw/canvas.h"
+#include <vector>
+
 #include "platform/base/color.h"
-#include "platform/draw/draw_list.h"
-#include "platform/scene/node.h"
-#include "platform/image/texture.h"
 #include "platform/base/transform2d.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/draw_list.h"
+#include "platform/image/texture.h"
+#include "platform/scene/node.h"
 
 class CanvasItem : public Node {
   public:
@@ -39,6 +48,26 @@ class CanvasItem : public Node {
 
     int z_index() const { return _z_index; }
     void set_z_index(int z) { _z_index = z; }
+    // Placed in the whole frame by the summed z index instead of among its siblings.
+    bool is_z_relative() const { return _z_as_relative; }
+    void set_z_as_relative(bool on) { _z_as_relative = on; }
+    // Drawn before the parent's own commands, in the parent's slot.
+    bool is_show_behind_parent() const { return _show_behind_parent; }
+    void set_show_behind_parent(bool on) { _show_behind_parent = on; }
+
+    // A child's place among its siblings: behind the parent first (when honoured),
+    // then by z index, then by tree order. Plain nodes count as z 0, in front.
+    struct ChildSlot {
+        Node* node;
+        bool behind;
+        int z;
+        size_t index;
+    };
+    // Appends the children of `parent` to `stack` in their order and returns where
+    // they start; the caller walks [start, size) by index and resizes back to start.
+    // Allocates only while `stack` grows past its capacity.
+    static size_t push_children_in_order(const Node& parent, bool honour_behind,
+                                         std::vector<ChildSlot>& stack);
 
     Filter texture_filter() const { return _filter; }
     void set_texture_filter(Filter f) { _filter = f; }
@@ -91,6 +120,8 @@ class CanvasItem : public Node {
     Color _modulate = Color::white();
     Color _self_modulate = Color::white();
     int _z_index = 0;
+    bool _z_as_relative = false;
+    bool _show_behind_parent = false;
     Filter _filter = Filter::INHERIT;
     Transform2D _transform;
     Canvas _canvas;

@@ -2,6 +2,8 @@
 
 CanvasLayer::CanvasLayer(int layer, std::string name) : CanvasItem(std::move(name)), _layer(layer) {
     set_z_index(layer * LAYER_Z);
+    // Above the screens in the whole frame, not only among its siblings.
+    set_z_as_relative(true);
 }
 
 void CanvasLayer::set_layer(int layer) {

@@ -5,23 +5,26 @@
 #include <algorithm>
 
 #include "core/log.h"
-#include "platform/shell/app.h"
 #include "platform/draw/render_target.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/shell/app.h"
 
-void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate, int z, bool clip,
-                             Rect2 clip_rect) {
+void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate, int z, int frame_z,
+                             bool clip, Rect2 clip_rect) {
     CanvasItem* ci = dynamic_cast<CanvasItem*>(n);
     Transform2D global = parent;
+    bool own = false;
+    Color own_modulate;
+    const bool own_clip = clip;
+    const Rect2 own_clip_rect = clip_rect;
     if (ci) {
         if (!ci->is_visible()) return;
         global = parent * ci->get_transform();
         z += ci->z_index();
+        if (ci->is_z_relative()) frame_z = z;
         ci->update_canvas();
-        if (!ci->canvas().empty()) {
-            _items.push_back({ci, global, modulate * ci->modulate() * ci->self_modulate(),
-                              ci->effective_texture_filter(), clip, clip_rect, z, _items.size()});
-        }
+        own = !ci->canvas().empty();
+        own_modulate = modulate * ci->modulate() * ci->self_modulate();
         modulate = modulate * ci->modulate();
         Rect2 local;
         if (ci->clip_children(local)) {
@@ -31,10 +34,24 @@ void SceneRenderer::_collect(Node* n, const Transform2D& parent, Color modulate,
             clip = true;
         }
     }
+    auto emit_own = [&]() {
+        if (!own) return;
+        own = false;
+        _items.push_back({ci, global, own_modulate, ci->effective_texture_filter(), own_clip,
+                          own_clip_rect, frame_z, _items.size()});
+    };
     // A plain node between items breaks the transform chain, as it has none.
     const Transform2D& child_parent = ci ? global : parent;
-    for (const auto& child : n->children())
-        _collect(child.get(), child_parent, modulate, z, clip, clip_rect);
+    const size_t first = CanvasItem::push_children_in_order(*n, true, _slots);
+    const size_t last = _slots.size();
+    for (size_t i = first; i < last; ++i) {
+        // Copied: the deeper calls grow the stack.
+        const CanvasItem::ChildSlot slot = _slots[i];
+        if (!slot.behind) emit_own();
+        _collect(slot.node, child_parent, modulate, z, frame_z, clip, clip_rect);
+    }
+    emit_own();
+    _slots.resize(first);
 }
 
 void SceneRenderer::record(Node* root) {
@@ -49,9 +66,10 @@ void SceneRenderer::record(Node* root) {
 bool SceneRenderer::_gather(Node* root, const Transform2D& view) {
     _items.clear();
     _retessellated = 0;
-    if (root) _collect(root, view, Color::white(), 0, false, Rect2());
-    // By z, then tree order: the order as tie-break keeps it stable without the
-    // buffer std::stable_sort allocates.
+    if (root) _collect(root, view, Color::white(), 0, 0, false, Rect2());
+    // By the frame z of z-relative subtrees, then in the nested order they were
+    // gathered in: the order as tie-break keeps it stable without the buffer
+    // std::stable_sort allocates.
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
         return a.z != b.z ? a.z < b.z : a.order < b.order;
     });

@@ -1,8 +1,9 @@
 // SceneRenderer: draws the canvas items of a scene tree every frame.
 //
 // Each frame it walks the tree from the root, records the `draw` of every item
-// that asked for a redraw, and tessellates the visible items (tree order, then
-// z index; a plain Node between items starts a fresh transform) into one
+// that asked for a redraw, and tessellates the visible items (in the drawing
+// order CanvasItem describes; a plain Node between items starts a fresh
+// transform) into one
 // DrawList under the viewport's units-to-pixels scale, which the Renderer
 // draws in a few batched calls. `install` hooks it into the App: the GL context
 // on the app's window at start, drawing in the frame's draw phase, the buffer
@@ -12,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/canvas_item.h"
 #include "platform/draw/draw_list.h"
-#include "platform/image/gpu_context.h"
 #include "platform/draw/renderer.h"
 #include "platform/draw/tessellator.h"
+#include "platform/image/gpu_context.h"
+#include "platform/scene/canvas_item.h"
 
 class App;
 class SceneTree;
@@ -52,19 +53,20 @@ class SceneRenderer {
         TextureFilter filter;
         bool clip;
         Rect2 clip_rect;
-        int z;
+        int z; // the frame z: that of the nearest z-relative ancestor (or self), else 0
         size_t order;
     };
     // Collects and re-tessellates what changed; true when the frame equals the last one.
     bool _gather(Node* root, const Transform2D& view);
     void _emit(DrawList& out) const;
-    void _collect(Node* n, const Transform2D& parent, Color modulate, int z, bool clip,
+    void _collect(Node* n, const Transform2D& parent, Color modulate, int z, int frame_z, bool clip,
                   Rect2 clip_rect);
 
     Tessellator _tess;
     DrawList _list;
     std::vector<Item> _items;
-    std::vector<uint64_t> _last; // draw versions of the last frame's items, in order
+    std::vector<CanvasItem::ChildSlot> _slots; // children in drawing order, as a stack
+    std::vector<uint64_t> _last;               // draw versions of the last frame's items, in order
     bool _frame_valid = false;
     Color _clear = Color::black();
     int _draw_calls = 0;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/button.h"
-#include "platform/scene/canvas_layer.h"
 #include "platform/gui/control.h"
+#include "platform/scene/canvas_layer.h"
 #include "platform/testing/test_app.h"
 
 namespace {
@@ -130,6 +130,22 @@ TEST_F(ControlInputTest, TopmostControlGetsThePressFirst) {
     popup->hide();
     app.tap(Vec2(75, 50));
     EXPECT_EQ(under->presses, 3) << "a hidden control takes nothing";
+}
+
+TEST_F(ControlInputTest, AChildDrawnBehindItsParentStillTakesThePointerFirst) {
+    Probe* parent = probe(app.root(), "parent", Rect2(0, 0, 200, 100), true);
+    Probe* behind = probe(parent, "behind", Rect2(0, 0, 100, 100), true);
+    behind->set_show_behind_parent(true);
+    app.tap(Vec2(50, 50));
+    EXPECT_EQ(behind->presses, 1) << "input follows the tree, not the drawing order";
+    EXPECT_EQ(parent->presses, 0);
+    app.tap(Vec2(150, 50));
+    EXPECT_EQ(parent->presses, 1);
+
+    behind->set_mouse_filter(Control::MouseFilter::IGNORE);
+    app.tap(Vec2(50, 50));
+    EXPECT_EQ(parent->presses, 2) << "where the child lets it through, the parent takes it";
+    EXPECT_EQ(behind->presses, 1);
 }
 
 TEST_F(ControlInputTest, ThePressedControlKeepsThePointerUntilRelease) {

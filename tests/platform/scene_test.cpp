@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/scene/node2d.h"
 #include "platform/shell/app.h"
 #include "platform/shell/app_options.h"
-#include "platform/scene/node2d.h"
 #include "platform/shell/scene_renderer.h"
 #include "platform/testing/test_app.h"
 #include "render_support.h"
@@ -19,6 +19,7 @@ class Square : public Node2D {
     Square(std::string name, Color color, float side = 10)
         : Node2D(std::move(name)), _color(color), _side(side) {}
     int draws = 0;
+    Color color() const { return _color; }
 
   protected:
     void draw(Canvas& c) override {
@@ -111,6 +112,109 @@ TEST(SceneRendererTest, OrderVisibilityZAndClip) {
     EXPECT_EQ(list.vertices()[0].color, Color(0, 1, 0, 1).to_rgba8()) << "a higher z draws later";
     EXPECT_EQ(list.vertices().back().color, Color(1, 0, 0, 1).to_rgba8());
     EXPECT_EQ(front->draws, 1) << "retained: nothing redrew";
+}
+
+// Which squares a build drew, in drawing order, read back from the vertex colours
+// (each square has its own red value).
+static std::string drawn_order(SceneRenderer& sr, Node* root, const std::vector<Square*>& squares) {
+    DrawList list;
+    sr.build(root, Transform2D(), list);
+    std::string out;
+    for (size_t v = 0; v < list.vertices().size(); v += 4)
+        for (Square* sq : squares)
+            if (list.vertices()[v].color == sq->color().to_rgba8()) out += sq->name();
+    return out;
+}
+
+TEST(SceneRendererTest, DrawingOrderBehindParentAndRelativeZ) {
+    // Builds the squares under a screen; `at(i)` gives the i-th one made.
+    struct Tree {
+        Node2D* screen;
+        std::vector<Square*> made;
+        Square* add(Node* parent, const char* name, int z = 0) {
+            auto* sq = parent->add(
+                std::make_unique<Square>(name, Color(float(made.size() + 1) / 16.0f, 0, 0, 1)));
+            sq->set_z_index(z);
+            made.push_back(sq);
+            return sq;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> build;
+        const char* order;
+    };
+    const std::vector<Case> cases = {
+        {"tree order", [](Tree& t) { t.add(t.screen, "A"), t.add(t.screen, "B"); }, "AB"},
+        {"a higher z among siblings draws later",
+         [](Tree& t) { t.add(t.screen, "A", 1), t.add(t.screen, "B"); }, "BA"},
+        {"children draw over their parent", [](Tree& t) { t.add(t.add(t.screen, "P"), "C"); },
+         "PC"},
+        {"a behind child draws in the parent's slot, before it",
+         [](Tree& t) {
+             t.add(t.screen, "A");
+             Square* p = t.add(t.screen, "P");
+             t.add(p, "C")->set_show_behind_parent(true);
+             t.add(t.screen, "B");
+         },
+         "ACPB"},
+        {"behind children keep their z order, the others follow the parent",
+         [](Tree& t) {
+             Square* p = t.add(t.screen, "P");
+             t.add(p, "X", 1)->set_show_behind_parent(true);
+             t.add(p, "Y");
+             t.add(p, "W")->set_show_behind_parent(true);
+         },
+         "WXPY"},
+        {"a behind child takes its subtree along",
+         [](Tree& t) {
+             Square* p = t.add(t.screen, "P");
+             Square* c = t.add(p, "C");
+             c->set_show_behind_parent(true);
+             t.add(c, "G");
+         },
+         "CGP"},
+        {"a high z orders a child within its parent only",
+         [](Tree& t) {
+             t.add(t.add(t.screen, "P"), "C", 5);
+             t.add(t.screen, "Q");
+         },
+         "PCQ"},
+        {"a low z never takes a child out of its parent",
+         [](Tree& t) {
+             t.add(t.add(t.screen, "P", 1), "C", -3);
+             t.add(t.screen, "Q");
+         },
+         "QPC"},
+        {"a z-relative child is placed in the whole frame by the summed z",
+         [](Tree& t) {
+             t.add(t.add(t.screen, "P"), "C", 5)->set_z_as_relative(true);
+             t.add(t.screen, "Q");
+         },
+         "PQC"},
+        {"the sum counts the ancestors' z",
+         [](Tree& t) {
+             t.add(t.add(t.screen, "P", 2), "C", -3)->set_z_as_relative(true);
+             t.add(t.screen, "Q");
+         },
+         "CQP"},
+        {"a z-relative item with the frame's z keeps its nested place",
+         [](Tree& t) {
+             Square* p = t.add(t.screen, "P");
+             t.add(p, "C")->set_z_as_relative(true);
+             t.add(p, "D");
+             t.add(t.screen, "Q");
+         },
+         "PCDQ"},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        Tree t{app.open_screen(std::make_unique<Node2D>("Screen")), {}};
+        c.build(t);
+        SceneRenderer sr;
+        EXPECT_EQ(drawn_order(sr, app.root(), t.made), c.order) << c.what;
+        EXPECT_EQ(drawn_order(sr, app.root(), t.made), c.order) << c.what << ", reused";
+    }
 }
 
 TEST(TestAppDrawing, FramesRecordWhatItemsDrewWithoutGl) {
