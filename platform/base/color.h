@@ -1,11 +1,17 @@
 // Color: an RGBA colour with float channels in 0..1 (sRGB, straight alpha).
 //
 // The colour operations of the game ("darkened", "lightened", "at alpha") are
-// here so every drawer means the same thing by them.
+// here so every drawer means the same thing by them. +, - and x scalar work
+// channel by channel on the straight values (alpha included), so a tween can
+// drive a colour as `from + (to - from) * k`; values outside 0..1 on the way
+// (an overshooting ease) are clamped only when packed. std::hash<Color> lets
+// colours key a cache.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 struct Color {
     float r = 1.0f;
@@ -27,6 +33,10 @@ struct Color {
 
     constexpr bool operator==(const Color&) const = default;
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    constexpr Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+    constexpr Color operator-(const Color& o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
+    constexpr Color operator*(float k) const { return {r * k, g * k, b * k, a * k}; }
+    constexpr Color operator*(double k) const { return *this * static_cast<float>(k); }
 
     // Each of red, green and blue multiplied by 1 - k.
     constexpr Color darkened(float k) const { return {r * (1 - k), g * (1 - k), b * (1 - k), a}; }
@@ -49,5 +59,24 @@ struct Color {
     }
     static constexpr Color from_rgba8(uint8_t r8, uint8_t g8, uint8_t b8, uint8_t a8) {
         return {r8 / 255.0f, g8 / 255.0f, b8 / 255.0f, a8 / 255.0f};
+    }
+};
+
+inline constexpr Color operator*(float k, const Color& c) {
+    return c * k;
+}
+
+template <>
+struct std::hash<Color> {
+    size_t operator()(const Color& c) const noexcept {
+        // Equal colours hash alike: + 0.0f turns -0 into +0, as == sees them.
+        const float ch[4] = {c.r + 0.0f, c.g + 0.0f, c.b + 0.0f, c.a + 0.0f};
+        uint64_t h = 1469598103934665603ull;
+        for (float f : ch) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+        return static_cast<size_t>(h);
     }
 };

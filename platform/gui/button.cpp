@@ -101,6 +101,9 @@ void Button::set_disabled(bool disabled) {
     if (disabled == _disabled) return;
     _disabled = disabled;
     queue_redraw();
+    // Hosted children (an icon, a price) often draw themselves by the button's state.
+    for (const auto& child : children())
+        if (auto* item = dynamic_cast<CanvasItem*>(child.get())) item->queue_redraw();
 }
 
 void Button::set_pressed(bool on, bool emit) {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/audio/audio_buffer.h"
-#include "platform/scene/node.h"
 #include "platform/base/signal.h"
+#include "platform/scene/node.h"
 
 class AudioMixer;
 

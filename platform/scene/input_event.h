@@ -61,7 +61,10 @@ struct InputEvent {
     int index = 0;
     // TOUCH release ended by the system, not by lifting the finger.
     bool cancelled = false;
+    // Pointer events: where the pointer is in the receiver's units (a control's own
+    // rectangle), and in the viewport's design units whoever receives it.
     Vec2 position;
+    Vec2 global_position;
     Vec2 relative;
     MouseButton button = MouseButton::NONE;
     int button_mask = 0;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -26,8 +27,25 @@ struct InputEvent;
 // Whether a node runs while the tree is paused; INHERIT follows the parent (the root is PAUSABLE).
 enum class ProcessMode { INHERIT, PAUSABLE, ALWAYS };
 
-// A metadata value: nothing, a bool, a number, a text or a node handle.
-using MetaValue = std::variant<std::monostate, bool, double, std::string, Weak<Node>>;
+// A shared object kept in a node's metadata (a tween, a cache...), with its type so
+// that reading it as another type gives nothing instead of a wrong object.
+struct MetaHandle {
+    std::shared_ptr<void> ptr;
+    const std::type_info* type = nullptr;
+
+    template <typename T>
+    static MetaHandle of(std::shared_ptr<T> p) {
+        return {std::shared_ptr<void>(std::move(p)), &typeid(T)};
+    }
+    template <typename T>
+    std::shared_ptr<T> as() const {
+        if (!ptr || !type || *type != typeid(T)) return nullptr;
+        return std::static_pointer_cast<T>(ptr);
+    }
+};
+
+// A metadata value: nothing, a bool, a number, a text, a node handle or a shared object.
+using MetaValue = std::variant<std::monostate, bool, double, std::string, Weak<Node>, MetaHandle>;
 
 class Node {
   public:
@@ -108,6 +126,20 @@ class Node {
     double get_meta_number(const std::string& key, double def = 0.0) const;
     std::string get_meta_text(const std::string& key, const std::string& def = "") const;
     Node* get_meta_node(const std::string& key) const;
+    // Keeps a shared object (the node shares its ownership until the key is replaced or removed).
+    template <typename T>
+    void set_meta_handle(const std::string& key, std::shared_ptr<T> object) {
+        if (!object)
+            remove_meta(key);
+        else
+            set_meta(key, MetaHandle::of(std::move(object)));
+    }
+    // The object stored under key as a T, null when absent or of another type.
+    template <typename T>
+    std::shared_ptr<T> get_meta_handle(const std::string& key) const {
+        const MetaValue& v = get_meta(key);
+        return std::holds_alternative<MetaHandle>(v) ? std::get<MetaHandle>(v).as<T>() : nullptr;
+    }
 
     // Handles.
     Weak<Node> weak() { return Weak<Node>(_life, this); }

@@ -23,6 +23,7 @@ bool wants_unhandled(const Node* n) {
 SceneTree::SceneTree(Services services)
     : _services(std::move(services)), _random(Random::secure_seed()) {
     _services.fill_missing_with_fakes();
+    _check_size(); // nothing is connected yet: this only notes the first size
     _root = std::make_unique<Node>("root");
     _root->_propagate_enter(this);
     _root->_propagate_ready();
@@ -82,6 +83,7 @@ void SceneTree::frame(double delta) {
     for (auto& fn : _posted_running) fn();
     _posted_running.clear();
     _hooks[static_cast<int>(FramePhase::POLL)].emit();
+    _check_size();
 
     _input_running.swap(_input_queue);
     for (const InputEvent& e : _input_running) dispatch_input(e);
@@ -102,6 +104,18 @@ void SceneTree::frame(double delta) {
     _hooks[static_cast<int>(FramePhase::LAYOUT)].emit();
     _hooks[static_cast<int>(FramePhase::DRAW)].emit();
     _hooks[static_cast<int>(FramePhase::PRESENT)].emit();
+}
+
+void SceneTree::_check_size() {
+    const Viewport v = viewport();
+    const Vec2 size = v.size;
+    const Rect2 px = _services.display->safe_area();
+    // In units: a larger window of the same shape moves nothing.
+    const Rect2 safe(v.to_units(px.position), v.to_units(px.size));
+    if (size == _last_viewport && safe == _last_safe_area) return;
+    _last_viewport = size;
+    _last_safe_area = safe;
+    size_changed.emit();
 }
 
 void SceneTree::_run(Call& c) {
@@ -281,7 +295,14 @@ void SceneTree::dispatch_input(const InputEvent& event) {
     // An event dispatched from a handler leaves the outer event's state as it was.
     bool outer_handled = _input_handled;
     _input_handled = false;
-    _dispatch(event);
+    if (event.is_pointer()) {
+        // Received in design units: the global position starts as the position.
+        InputEvent e = event;
+        e.global_position = event.position;
+        _dispatch(e);
+    } else {
+        _dispatch(event);
+    }
     _input_handled = outer_handled;
 }
 

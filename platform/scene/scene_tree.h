@@ -17,12 +17,13 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/rect2.h"
+#include "platform/base/signal.h"
+#include "platform/device/random.h"
 #include "platform/scene/input_event.h"
 #include "platform/scene/node.h"
-#include "platform/device/random.h"
 #include "platform/scene/scene_tree_timer.h"
 #include "platform/scene/services.h"
-#include "platform/base/signal.h"
 #include "platform/scene/viewport.h"
 
 class Tween;
@@ -100,6 +101,9 @@ class SceneTree {
     Signal<> app_resumed;
     // Emitted at the start of each frame's process phase.
     Signal<> process_frame;
+    // Emitted early in a frame (after the platform's events) when the viewport's design
+    // size or the display's safe area changed since the last frame: a resize, a rotation.
+    Signal<> size_changed;
 
     // Hooks run at a phase of every frame, in the order added; bound to owner when given.
     Connection add_phase_hook(FramePhase phase, std::function<void()> fn, Node* owner = nullptr);
@@ -140,6 +144,7 @@ class SceneTree {
     };
 
     void _queue_free(Node* node);
+    void _check_size();
     void _dispatch(const InputEvent& event);
     void _run_next_frame_calls();
     void _process_nodes(double delta);
@@ -186,5 +191,7 @@ class SceneTree {
     bool _quit_requested = false;
     int _exit_code = 0;
     Signal<> _hooks[4];
+    Vec2 _last_viewport;
+    Rect2 _last_safe_area; // in units
     std::shared_ptr<void> _gui_state;
 };

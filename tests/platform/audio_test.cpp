@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/audio/audio_buffer.h"
-#include "platform/scene/audio_player.h"
 #include "platform/audio/audio_recording_mixer.h"
 #include "platform/audio/audio_soft_mixer.h"
+#include "platform/scene/audio_player.h"
 #include "platform/testing/test_app.h"
 #include "platform/testing/test_wav.h"
 

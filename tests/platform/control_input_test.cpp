@@ -17,11 +17,12 @@ class Probe : public Control {
         : Control(std::move(name)), _log(log), _accept(accept) {}
     int presses = 0, drags = 0, releases = 0, keys = 0;
     bool last_cancelled = false;
-    Vec2 last_pos;
+    Vec2 last_pos, last_global;
 
   protected:
     void gui_input(const InputEvent& e) override {
         last_pos = e.position;
+        last_global = e.global_position;
         if (e.is_press()) presses++, _log->push_back(name() + ":press");
         if (e.kind == InputKind::DRAG) drags++;
         if (e.kind == InputKind::TOUCH && !e.pressed) {
@@ -130,6 +131,19 @@ TEST_F(ControlInputTest, TopmostControlGetsThePressFirst) {
     popup->hide();
     app.tap(Vec2(75, 50));
     EXPECT_EQ(under->presses, 3) << "a hidden control takes nothing";
+}
+
+TEST_F(ControlInputTest, EventsCarryTheGlobalPositionBesideTheLocalOne) {
+    Probe* outer = probe(app.root(), "outer", Rect2(100, 50, 200, 200));
+    outer->set_scale(Vec2(2, 2));
+    Probe* inner = probe(outer, "inner", Rect2(10, 10, 40, 40), true);
+    app.drag(Vec2(140, 90), Vec2(160, 90), 2);
+    EXPECT_EQ(inner->presses, 1);
+    EXPECT_EQ(inner->last_pos, Vec2(20, 10)) << "the last drag, in the control's units";
+    EXPECT_EQ(inner->last_global, Vec2(160, 90)) << "in design units";
+    app.tap(Vec2(250, 200));
+    EXPECT_EQ(outer->last_pos, Vec2(75, 75));
+    EXPECT_EQ(outer->last_global, Vec2(250, 200));
 }
 
 TEST_F(ControlInputTest, AChildDrawnBehindItsParentStillTakesThePointerFirst) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "core/log.h"
-#include "platform/text/font.h"
 #include "platform/base/utf8.h"
+#include "platform/text/font.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the UI kit's type scale, and saves it as build/.../gallery.png for people to look at.
 #include <filesystem>
 
-#include "platform/text/font.h"
 #include "platform/draw/style_box.h"
+#include "platform/text/font.h"
 #include "render_support.h"
 
 namespace {

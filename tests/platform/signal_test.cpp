@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/node.h"
 #include "platform/base/signal.h"
+#include "platform/scene/node.h"
 #include "platform/testing/test_app.h"
 
 TEST(Signal, HandlersRunInConnectionOrderWithArguments) {

@@ -1,12 +1,14 @@
 // The node tree and the frame: hook order, deferred and next-frame calls, frees, screens, pause.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/scene/tween.h"
 #include "platform/testing/test_app.h"
 
 namespace {
@@ -96,6 +98,27 @@ TEST(Tree, MetaValuesOfEachKind) {
     EXPECT_FALSE(n.has_meta("nope"));
     n.set_meta("flag", std::monostate{});
     EXPECT_FALSE(n.has_meta("flag"));
+}
+
+TEST(Tree, MetaHoldsATweenAndReadsItBackOnlyAsItsType) {
+    TestApp app;
+    Node* n = app.root()->add_child(std::make_unique<Node>("n"));
+    std::shared_ptr<Tween> tw = n->create_tween();
+    tw->interval(10);
+    n->set_meta_handle("pulse", tw);
+    EXPECT_EQ(n->get_meta_handle<Tween>("pulse"), tw);
+    EXPECT_EQ(n->get_meta_handle<std::string>("pulse"), nullptr) << "another type reads nothing";
+    EXPECT_EQ(n->get_meta_handle<Tween>("none"), nullptr);
+    EXPECT_EQ(n->get_meta_text("pulse", "x"), "x");
+    std::weak_ptr<Tween> seen = tw;
+    tw.reset();
+    app.step();
+    EXPECT_FALSE(seen.expired()) << "the node shares the ownership";
+    n->get_meta_handle<Tween>("pulse")->kill();
+    n->set_meta_handle("pulse", std::shared_ptr<Tween>());
+    EXPECT_FALSE(n->has_meta("pulse"));
+    app.step();
+    EXPECT_TRUE(seen.expired()) << "removed, the tween is let go";
 }
 
 TEST(Frame, QueueFreeWaitsForTheEndOfTheFrameAndEmptiesHandles) {
@@ -269,4 +292,50 @@ TEST(Frame, EventDispatchedFromAHandlerKeepsTheOuterEventsState) {
     });
     app.tree().dispatch_input(InputEvent::key('a', true));
     EXPECT_EQ(unhandled, 1);
+}
+
+TEST(Frame, SizeChangedFollowsTheDesignSizeAndTheSafeArea) {
+    TestApp app;
+    int changes = 0;
+    app.tree().size_changed.connect([&] { ++changes; });
+    struct Step {
+        const char* what;
+        std::function<void(FakeDisplay&)> change;
+        int changes;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [](FakeDisplay&) {}, 0},
+        {"a rotation", [](FakeDisplay& d) { d.set_window_size(Vec2(390, 844)); }, 1},
+        {"the same size again", [](FakeDisplay& d) { d.set_window_size(Vec2(390, 844)); }, 1},
+        {"a notch appears", [](FakeDisplay& d) { d.set_insets(0, 47, 0, 34); }, 2},
+        {"a window twice as large keeps the design size",
+         [](FakeDisplay& d) {
+             d.set_window_size(Vec2(780, 1688));
+             d.set_insets(0, 94, 0, 68);
+         },
+         2},
+        {"the pixel scale alone is no change", [](FakeDisplay& d) { d.set_scale(3); }, 2},
+        {"a desktop window made wider", [](FakeDisplay& d) { d.set_window_size(Vec2(1200, 844)); },
+         3},
+    };
+    for (const Step& s : steps) {
+        s.change(app.display());
+        app.step();
+        app.step();
+        EXPECT_EQ(changes, s.changes) << s.what;
+    }
+}
+
+TEST(FakeDisplayTest, APhoneIsShownWithTouchAndNotchInsets) {
+    const FakeDisplay phone = FakeDisplay::phone();
+    EXPECT_FALSE(phone.is_headless());
+    EXPECT_TRUE(phone.has_touchscreen());
+    EXPECT_EQ(phone.safe_area(), Rect2(47, 0, 750, 369));
+    FakeDisplay d(Vec2(100, 50));
+    EXPECT_TRUE(d.is_headless());
+    d.set_insets(-5, 10, 200, 10);
+    EXPECT_EQ(d.safe_area(), Rect2(0, 10, 0, 30)) << "insets wider than the window leave nothing";
+    TestApp app;
+    app.display() = FakeDisplay::phone();
+    EXPECT_FALSE(app.tree().display().is_headless());
 }

@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
+#include "platform/base/color.h"
 #include "platform/base/easing.h"
-#include "platform/testing/test_app.h"
 #include "platform/scene/tween.h"
+#include "platform/testing/test_app.h"
 
 namespace {
 constexpr double PI = 3.14159265358979323846;
@@ -258,4 +260,48 @@ TEST_F(TweenTest, DelayedStepWaitsInsideItsGroup) {
     EXPECT_EQ(v, 0.0);
     app.step();
     EXPECT_EQ(v, 0.5);
+}
+
+TEST_F(TweenTest, ColoursTweenChannelByChannelWithStraightAlpha) {
+    Color c;
+    auto tw = node->create_tween();
+    tw->property([&](Color x) { c = x; }, Color(1, 0, 0, 0.2f), Color(0, 0.5f, 1, 1), 1.0);
+    struct Frame {
+        Color want;
+    };
+    for (const Frame& f : {Frame{{0.75f, 0.125f, 0.25f, 0.4f}}, Frame{{0.5f, 0.25f, 0.5f, 0.6f}},
+                           Frame{{0.25f, 0.375f, 0.75f, 0.8f}}, Frame{{0, 0.5f, 1, 1}}}) {
+        app.step();
+        EXPECT_NEAR(c.r, f.want.r, 1e-6);
+        EXPECT_NEAR(c.g, f.want.g, 1e-6);
+        EXPECT_NEAR(c.b, f.want.b, 1e-6);
+        EXPECT_NEAR(c.a, f.want.a, 1e-6) << "alpha is tweened like the other channels";
+    }
+    // An overshooting ease leaves 0..1 on the way; packing clamps it.
+    tw = node->create_tween();
+    tw->property([&](Color x) { c = x; }, Color(0.5f, 0.5f, 0.5f, 1), Color(1, 1, 1, 1), 1.0)
+        .set_trans(Trans::BACK)
+        .set_ease(Ease::OUT);
+    app.step(2);
+    EXPECT_GT(c.r, 1.0f);
+    EXPECT_EQ(c.to_rgba8() & 0xFFu, 255u);
+}
+
+TEST(ColorTest, ArithmeticAndHash) {
+    EXPECT_EQ(Color(0.25f, 0.5f, 0.75f, 1) + Color(0.25f, 0.25f, 0.25f, 0),
+              Color(0.5f, 0.75f, 1, 1));
+    EXPECT_EQ(Color(0.5f, 0.5f, 0.5f, 1) - Color(0.25f, 0.5f, 0, 0.5f),
+              Color(0.25f, 0, 0.5f, 0.5f));
+    EXPECT_EQ(Color(0.5f, 1, 0, 1) * 0.5f, Color(0.25f, 0.5f, 0, 0.5f));
+    EXPECT_EQ(2.0f * Color(0.25f, 0, 0.5f, 0.5f), Color(0.5f, 0, 1, 1));
+    const std::hash<Color> h;
+    EXPECT_EQ(h(Color(0, 0.5f, 1, 1)), h(Color(0, 0.5f, 1, 1)));
+    EXPECT_EQ(h(Color(-0.0f, 0, 0, 1)), h(Color(0, 0, 0, 1))) << "-0 equals 0, so hashes alike";
+    EXPECT_NE(h(Color(1, 0, 0, 1)), h(Color(0, 1, 0, 1)));
+    EXPECT_NE(h(Color(1, 0, 0, 1)), h(Color(1, 0, 0, 0.5f)));
+    std::unordered_map<Color, int> cache;
+    cache[Color::hex(0xF2C14E)] = 1;
+    cache[Color::hex(0x3B5BDB)] = 2;
+    EXPECT_EQ(cache.at(Color::hex(0xF2C14E)), 1);
+    EXPECT_EQ(cache.count(Color::hex(0xF2C14E).with_alpha(0.5f)), 0u);
 }

@@ -5,19 +5,19 @@
 
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
-#include "platform/scene/canvas_layer.h"
 #include "platform/gui/center_container.h"
 #include "platform/gui/color_rect.h"
 #include "platform/gui/grid_container.h"
-#include "platform/image/image.h"
 #include "platform/gui/label.h"
 #include "platform/gui/line_edit.h"
 #include "platform/gui/margin_container.h"
 #include "platform/gui/panel_container.h"
-#include "platform/shell/scene_renderer.h"
 #include "platform/gui/scroll_container.h"
-#include "platform/testing/test_app.h"
 #include "platform/gui/texture_rect.h"
+#include "platform/image/image.h"
+#include "platform/scene/canvas_layer.h"
+#include "platform/shell/scene_renderer.h"
+#include "platform/testing/test_app.h"
 #include "render_support.h"
 
 namespace {

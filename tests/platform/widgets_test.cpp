@@ -9,12 +9,12 @@
 
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
-#include "platform/image/image.h"
 #include "platform/gui/label.h"
 #include "platform/gui/line_edit.h"
 #include "platform/gui/scroll_container.h"
-#include "platform/testing/test_app.h"
 #include "platform/gui/texture_rect.h"
+#include "platform/image/image.h"
+#include "platform/testing/test_app.h"
 
 namespace {
 
@@ -246,6 +246,35 @@ TEST_F(ButtonTest, HostsChildrenThatLetThePressThrough) {
     EXPECT_EQ(title->size().y, 56);
     app.tap(Vec2(110, 110));
     EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up", "pressed"}));
+}
+
+TEST_F(ButtonTest, EnablingOrDisablingRedrawsTheDirectChildren) {
+    // Draws by its button's state, as a hosted icon does.
+    struct Icon : Control {
+        int draws = 0;
+        void draw(Canvas& c) override {
+            ++draws;
+            auto* b = dynamic_cast<Button*>(get_parent());
+            c.rect(Rect2(0, 0, 10, 10),
+                   b && b->is_disabled() ? Color(0.5f, 0.5f, 0.5f) : Color::white());
+        }
+    };
+    Icon* icon = button->add(std::make_unique<Icon>());
+    Icon* nested = icon->add(std::make_unique<Icon>());
+    app.step();
+    const int icon_draws = icon->draws, nested_draws = nested->draws;
+    button->set_disabled(true);
+    app.step();
+    EXPECT_EQ(icon->draws, icon_draws + 1);
+    EXPECT_EQ(icon->canvas().commands()[0].color, Color(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(nested->draws, nested_draws) << "only the direct children";
+    button->set_disabled(true);
+    app.step();
+    EXPECT_EQ(icon->draws, icon_draws + 1) << "no change, no redraw";
+    button->set_disabled(false);
+    app.step();
+    EXPECT_EQ(icon->draws, icon_draws + 2);
+    EXPECT_EQ(icon->canvas().commands()[0].color, Color::white());
 }
 
 class ScrollTest : public ::testing::Test {
