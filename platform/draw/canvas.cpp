@@ -4,12 +4,38 @@
 #include "platform/draw/tessellator.h"
 
 void Canvas::clear() {
+    // The commands keep their buffers (points, text) for the next recording.
+    // Pictures and fonts are let go now, not when the command is reused. Last first,
+    // so the next recording takes them back in the same order (a text's buffer goes
+    // to the text drawn at the same place).
+    for (auto it = _commands.rbegin(); it != _commands.rend(); ++it) {
+        it->texture.reset();
+        it->font.reset();
+        _spare.push_back(std::move(*it));
+    }
     _commands.clear();
     _transform = Transform2D();
 }
 
 CanvasCommand& Canvas::_add(CanvasOp op) {
-    CanvasCommand& c = _commands.emplace_back();
+    if (_spare.empty()) {
+        CanvasCommand& c = _commands.emplace_back();
+        c.op = op;
+        c.transform = _transform;
+        return c;
+    }
+    CanvasCommand& c = _commands.emplace_back(std::move(_spare.back()));
+    _spare.pop_back();
+    // Back to the defaults, keeping the capacity of the containers.
+    std::vector<Vec2> points = std::move(c.points), uvs = std::move(c.uvs);
+    std::vector<Color> colors = std::move(c.colors);
+    std::string text = std::move(c.text);
+    points.clear(), uvs.clear(), colors.clear(), text.clear();
+    c = CanvasCommand();
+    c.points = std::move(points);
+    c.uvs = std::move(uvs);
+    c.colors = std::move(colors);
+    c.text = std::move(text);
     c.op = op;
     c.transform = _transform;
     return c;
@@ -49,7 +75,15 @@ void Canvas::polyline(const std::vector<Vec2>& points, Color color, float width,
 }
 
 void Canvas::line(Vec2 from, Vec2 to, Color color, float width, bool antialiased, LineCap cap) {
-    polyline({from, to}, color, width, antialiased, LineJoin::MITER, cap, false);
+    CanvasCommand& c = _add(CanvasOp::POLYLINE);
+    c.points.push_back(from);
+    c.points.push_back(to);
+    c.color = color;
+    c.width = width;
+    c.antialiased = antialiased;
+    c.join = LineJoin::MITER;
+    c.cap = cap;
+    c.closed = false;
 }
 
 void Canvas::circle(Vec2 center, float radius, Color color, bool filled, float width,

@@ -10,6 +10,10 @@
 // sizes scale with the transform. A polygon outline that cannot be cut into
 // triangles (fewer than three distinct points, no area, crossing edges) draws
 // nothing.
+//
+// A canvas recorded again (clear, then new commands) reuses the storage of the
+// earlier commands, so an item redrawn every frame allocates nothing once its
+// recordings have reached their largest size.
 #pragma once
 
 #include <memory>
@@ -17,10 +21,10 @@
 #include <vector>
 
 #include "platform/base/color.h"
-#include "platform/text/font.h"
+#include "platform/base/transform2d.h"
 #include "platform/draw/style_box.h"
 #include "platform/image/texture.h"
-#include "platform/base/transform2d.h"
+#include "platform/text/font.h"
 
 class DrawList;
 class Tessellator;
@@ -140,5 +144,7 @@ class Canvas {
     CanvasCommand& _add(CanvasOp op);
 
     std::vector<CanvasCommand> _commands;
+    // Commands of earlier recordings, reused (with their buffers) by the next ones.
+    std::vector<CanvasCommand> _spare;
     Transform2D _transform;
 };

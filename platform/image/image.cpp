@@ -5,10 +5,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/log.h"
+#include "platform/device/files.h"
 
 namespace {
 
@@ -48,24 +47,38 @@ bool looks_like_svg(const std::vector<uint8_t>& bytes) {
     return head.find("<svg") != std::string::npos || head.find("<?xml") != std::string::npos;
 }
 
-std::vector<uint8_t> read_file(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
-    if (!ok) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+Image decode(const std::vector<uint8_t>& bytes, int width, int height, const std::string& what) {
+    if (bytes.empty()) {
+        KvLog::error("Image: " + what + " is empty");
+        return {};
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return {};
+    SDL_Surface* surface = nullptr;
+    if (looks_like_svg(bytes)) {
+        if (width > Image::MAX_SIDE || height > Image::MAX_SIDE) {
+            SDL_RWclose(rw);
+            KvLog::error("Image: SVG size too large for " + what);
+            return {};
+        }
+        surface = IMG_LoadSizedSVG_RW(rw, width > 0 ? width : 0, height > 0 ? height : 0);
+    } else {
+        surface = IMG_Load_RW(rw, 0);
+    }
+    SDL_RWclose(rw);
+    return from_surface(surface, what);
 }
 
-// The file's bytes decoded (an SVG at width x height when both are > 0); empty when the
-// file cannot be read.
+// The file's bytes (res:// through the packs, user:// or a plain path) decoded (an SVG
+// at width x height when both are > 0); empty, with one line naming the path, when the
+// file cannot be read or decoded.
 Image load_file(const std::string& path, int width, int height) {
-    bool ok = false;
-    std::vector<uint8_t> bytes = read_file(path, ok);
-    if (!ok) {
+    std::string bytes;
+    if (!Files::read(path, bytes)) {
         KvLog::error("Image: cannot read " + path);
         return {};
     }
-    return Image::load_bytes(bytes, width, height);
+    return decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), width, height, path);
 }
 
 uint8_t to_byte(float v) {
@@ -104,21 +117,7 @@ Image Image::load_svg(const std::string& path, int width, int height) {
 
 Image Image::load_bytes(const std::vector<uint8_t>& bytes, int width, int height) {
     if (bytes.empty()) return {};
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return {};
-    SDL_Surface* surface = nullptr;
-    if (looks_like_svg(bytes)) {
-        if (width > MAX_SIDE || height > MAX_SIDE) {
-            SDL_RWclose(rw);
-            KvLog::error("Image: SVG size too large");
-            return {};
-        }
-        surface = IMG_LoadSizedSVG_RW(rw, width > 0 ? width : 0, height > 0 ? height : 0);
-    } else {
-        surface = IMG_Load_RW(rw, 0);
-    }
-    SDL_RWclose(rw);
-    return from_surface(surface, "picture");
+    return decode(bytes, width, height, "picture");
 }
 
 Color Image::get_pixel(int x, int y) const {

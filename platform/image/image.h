@@ -21,7 +21,10 @@ class Image {
     Image() = default;
     Image(int width, int height, Color fill = Color::transparent());
 
-    // Decodes a PNG or SVG file (chosen by its contents); empty on failure.
+    // Decodes a PNG or SVG file (chosen by its contents); empty, with one log line
+    // naming the path, when it cannot be read or decoded. A res:// path is read
+    // through Files (the mounted update packs first, then the data root); a plain
+    // path (tools, tests) is read as it is.
     static Image load(const std::string& path);
     // Decodes PNG or SVG bytes; an SVG is drawn as by load_svg.
     static Image load_bytes(const std::vector<uint8_t>& bytes, int width = 0, int height = 0);

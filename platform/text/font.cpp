@@ -10,12 +10,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/log.h"
-#include "platform/text/fallback_font.h"
 #include "platform/base/utf8.h"
+#include "platform/device/files.h"
+#include "platform/text/fallback_font.h"
 
 namespace {
 
@@ -114,14 +113,19 @@ struct Font::Atlas {
 };
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        KvLog::error("Font: cannot read " + path);
-        return nullptr;
+    const bool packaged = path.rfind(Files::RES, 0) == 0;
+    std::string bytes;
+    if (!Files::read(path, bytes)) {
+        KvLog::error(packaged ? "Font: cannot read " + path + ", using the built-in font"
+                              : "Font: cannot read " + path);
+        return packaged ? fallback() : nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    return load_bytes(std::move(bytes), path);
+    std::shared_ptr<Font> f = load_bytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path);
+    if (!f && packaged) {
+        KvLog::warn("Font: using the built-in font for " + path);
+        return fallback();
+    }
+    return f;
 }
 
 std::shared_ptr<Font> Font::load_bytes(std::vector<uint8_t> bytes, const std::string& name) {

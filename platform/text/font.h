@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/image/texture.h"
 #include "platform/base/transform2d.h"
+#include "platform/image/texture.h"
 
 class Font;
 
@@ -47,7 +47,10 @@ struct GlyphImage {
 
 class Font {
   public:
-    // A face from a font file; nullptr (and a log line) when it cannot be read.
+    // A face from a font file, read through Files: a res:// path through the mounted
+    // update packs, then the data root. A res:// font that no source holds, or that is
+    // damaged, gives the built-in fallback and one log line naming the path (the game
+    // always has a font); a plain path (tools, tests) that fails gives nullptr.
     static std::shared_ptr<Font> load(const std::string& path);
     static std::shared_ptr<Font> load_bytes(std::vector<uint8_t> bytes, const std::string& name);
     // The font compiled into the binary (one per process).

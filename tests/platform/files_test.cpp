@@ -11,7 +11,10 @@
 #include "core/data_path.h"
 #include "core/log.h"
 #include "platform/device/files.h"
+#include "platform/image/image.h"
 #include "platform/testing/test_app.h"
+#include "platform/text/fallback_font.h"
+#include "platform/text/font.h"
 
 namespace {
 
@@ -246,4 +249,58 @@ TEST(FilesRoots, DataRootIsFoundAboveTheExecutable) {
               KV_SOURCE_DIR);
     EXPECT_EQ(Files::find_data_root("/given", "/x"), "/given");
     if (!old.empty()) setenv("KORVANE_DATA", old.c_str(), 1);
+}
+
+TEST_F(FilesTest, PicturesAndFontsAreReadThroughThePacks) {
+    const std::string inter = std::string(KV_SOURCE_DIR) + "/fonts/Inter-Regular.ttf";
+    if (!std::filesystem::exists(inter)) GTEST_SKIP() << "fonts/ not fetched";
+    auto png = [&](int w, int h, Color c) {
+        const std::string tmp = app.user_dir() + "/tmp.png";
+        EXPECT_TRUE(Image(w, h, c).save_png(tmp));
+        std::string bytes;
+        EXPECT_TRUE(Files::read(tmp, bytes));
+        return bytes;
+    };
+    const std::string fallback(reinterpret_cast<const char*>(FallbackFont::data()),
+                               FallbackFont::size());
+    write_disk(root + "/assets/p.png", png(2, 2, Color(1, 0, 0, 1)));
+    write_disk(root + "/fonts/f.ttf", fallback);
+    std::string inter_bytes;
+    ASSERT_TRUE(Files::read(inter, inter_bytes));
+
+    const float packaged_width = Font::load("res://fonts/f.ttf")->string_width("Korvane", 20);
+    EXPECT_EQ(Image::load("res://assets/p.png").get_pixel(0, 0), Color(1, 0, 0, 1));
+    ASSERT_TRUE(
+        Files::mount(make_zip("korvane-20.zip", {{"assets/p.png", png(3, 1, Color(0, 0, 1, 1))},
+                                                 {"fonts/f.ttf", inter_bytes},
+                                                 {"assets/bad.png", "not a picture"}})));
+    const Image replaced = Image::load("res://assets/p.png");
+    EXPECT_EQ(replaced.width(), 3) << "the pack's picture is seen";
+    EXPECT_EQ(replaced.get_pixel(0, 0), Color(0, 0, 1, 1));
+    const std::shared_ptr<Font> font = Font::load("res://fonts/f.ttf");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->string_width("Korvane", 20), Font::load(inter)->string_width("Korvane", 20))
+        << "the pack's font is seen";
+    EXPECT_NE(font->string_width("Korvane", 20), packaged_width);
+    EXPECT_EQ(Image::load_svg("res://assets/p.png", 6, 2).width(), 3) << "any picture, by content";
+
+    struct Bad {
+        const char* path;
+        const char* line;
+    };
+    for (const Bad& b :
+         {Bad{"res://assets/missing.png", "Image: cannot read res://assets/missing.png"},
+          Bad{"res://assets/bad.png", "Image: cannot decode res://assets/bad.png"},
+          Bad{"res://../outside.png", "Image: cannot read res://../outside.png"}}) {
+        KvLog::Capture cap;
+        EXPECT_TRUE(Image::load(b.path).is_empty()) << b.path;
+        EXPECT_EQ(cap.lines().size(), 1u) << b.path;
+        EXPECT_TRUE(cap.contains(b.line)) << b.path;
+    }
+    for (const char* path : {"res://fonts/missing.ttf", "res://fonts/x.ttf"}) {
+        KvLog::Capture cap;
+        EXPECT_EQ(Font::load(path), Font::fallback()) << path << ": missing or damaged, built in";
+        EXPECT_TRUE(cap.contains(path));
+    }
+    EXPECT_EQ(Font::load(app.user_dir() + "/missing.ttf"), nullptr) << "a plain path stays strict";
 }
