@@ -11,6 +11,14 @@ GOLD = "#F6B92B"
 GREEN = "#3CB371"
 HEART = "#E5484D"
 MUTED = "#7A604B"
+BG = "#1E1712"
+BOARD_BG = "#141416"
+BOARD_LINE = "#3F3F46"
+BLUE = "#3B5BDB"
+BLUE_LIGHT = "#8FA3F0"
+RED = "#D64545"
+RED_LIGHT = "#F09A9A"
+CHEESE_HOLE = "#C9961E"
 
 
 def num(value):
@@ -27,6 +35,14 @@ def shade(color, amount):
     else:
         r, g, b = (round(c + (255 - c) * -amount) for c in (r, g, b))
     return f"#{r:02X}{g:02X}{b:02X}"
+
+
+def mix(color, other, amount):
+    """The colour moved toward another by a fraction (0 keeps it, 1 gives the other)."""
+    a = [int(color[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(other[i:i + 2], 16) for i in (1, 3, 5)]
+    r, g, bl = (round(x + (y - x) * amount) for x, y in zip(a, b))
+    return f"#{r:02X}{g:02X}{bl:02X}"
 
 
 def outline_width(width, height):
