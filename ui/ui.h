@@ -11,22 +11,36 @@
 // on the figure drawing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/run.h"
 #include "platform/base/color.h"
+#include "platform/base/rect2.h"
 #include "platform/base/vec2.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/style_box.h"
 
+class BoxContainer;
 class Button;
 class Control;
 class Font;
 class Label;
 class PanelContainer;
+class ScrollContainer;
+class Texture;
+
+// One of the 29 drawn icons, by name ("up", "menu", "star", ...).
+using GlyphKind = std::string;
+
+// The widths of the screen's unsafe borders in viewport units.
+struct SafeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
 
 class UI {
   public:
@@ -123,6 +137,70 @@ class UI {
     static void pop_in_blocks(const std::vector<Control*>& blocks, double step = 0.04);
     // Whether the entrance animation of c still runs.
     static bool pop_running(const Control& c);
+
+    // Glyphs and icons.
+    class Glyph;
+    static std::unique_ptr<Glyph> glyph(const GlyphKind& kind, float px, Color color = INK);
+    // A px x px button carrying a glyph of 0.42 px: rounded square from CONTROL_H, else a disc.
+    static std::unique_ptr<Button> glyph_button(const GlyphKind& kind, float px = CONTROL_H,
+                                                Color color = INK, Color bg = PANEL2);
+    // The picture "ui/<name>" in px x px, else the fallback glyph at 0.62 px.
+    static std::unique_ptr<Control> icon(const std::string& name, float px,
+                                         const GlyphKind& fallback_glyph);
+
+    // Tick discs: a disc, a cream ring and a tick (in ink when given, else the picture
+    // "ui/coche", else two INK strokes).
+    class TickBadge;
+    static void draw_tick(Canvas& canvas, Vec2 c, float r, Color color = GREEN, float ring = 3.0f,
+                          Color ink = Color::transparent());
+
+    // A settings row: title, optional wrapped subtitle and a switch; the whole row toggles.
+    class Switch;
+    static std::unique_ptr<Button> switch_row(const std::string& title, const std::string& sub,
+                                              bool on, std::function<void(bool)> cb,
+                                              float width = 320.0f);
+
+    // The unsafe borders of the screen showing ctl, each at least minimum.
+    static SafeInsets safe_area(const Control& ctl, float minimum = 0.0f);
+    // The inset rule alone: the safe rectangle and window in pixels, the viewport's
+    // pixels per unit.
+    static SafeInsets insets_of(Rect2 safe_px, Vec2 window_px, Vec2 scale, float minimum);
+    // The size of ctl's viewport; BASE when it is under 200 on either side (or outside a tree).
+    static Vec2 viewport_size(const Control& ctl);
+
+    // A scroll area around body: vertical scrolling (horizontal too when h_auto), 16 px side
+    // margins, drag-to-scroll over body and the kit's bars.
+    static std::unique_ptr<ScrollContainer> scrollable(std::unique_ptr<Control> body,
+                                                       bool h_auto = false);
+    static void style_scroll(ScrollContainer& sc);
+    // Drags over n and its descendants scroll sc. Inside sc the area itself scrolls and
+    // cancels the press of the control under the finger; controls outside it forward their
+    // drags to it. Hooking the same controls again adds nothing.
+    static void hook_scroll_drag(ScrollContainer& sc, Control& n);
+
+    // n points of an ellipse, the first not repeated.
+    static std::vector<Vec2> ellipse(Vec2 c, float rx, float ry, int n = 24);
+
+    // Lives hearts: one, a row "Hearts" of max(lives, slots), the row in a pill "HeartsChip".
+    static std::unique_ptr<Control> heart(bool full, float px = 16.0f);
+    static std::unique_ptr<BoxContainer> hearts(int lives, float px = 16.0f,
+                                                int slots = KvRun::LIVES);
+    static std::unique_ptr<PanelContainer> hearts_chip(int lives, int slots = KvRun::LIVES);
+
+    // The picture of an item ("objets/<id>", else its cosmetic picture), or null.
+    static std::shared_ptr<Texture> item_tex(const std::string& id);
+    // The picture in px x px, else a lettered square in the item's rarity colour.
+    static std::unique_ptr<Control> item_vignette(const std::string& id, float px);
+
+    // Display names of the model's ids in the current language; unknown ids pass unchanged.
+    static std::string difficulty_name(const std::string& d);
+    static std::string rarity_name(const std::string& r);
+    static std::string chest_name(const std::string& kind);
+    // "Coffre en bois gagné." and its kin; empty for an unknown kind.
+    static std::string chest_won(const std::string& kind);
+    static std::string tier_name(const std::string& t);
+    // "Commun 70 % · Rare 25 % · ..." for a chest kind.
+    static std::string odds_text(const std::string& kind, const std::string& sep = " · ");
 
     static constexpr double SQUISH_S = 0.12;
     static constexpr float SQUISH_SCALE = 0.95f;
