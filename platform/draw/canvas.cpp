@@ -1,7 +1,11 @@
 #include "platform/draw/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/draw/draw_list.h"
 #include "platform/draw/tessellator.h"
+#include "platform/text/text_lines.h"
 
 void Canvas::clear() {
     // The commands keep their buffers (points, text) for the next recording.
@@ -150,6 +154,25 @@ void Canvas::string(std::shared_ptr<Font> font, Vec2 baseline_start, const std::
     c.outline_size = outline_size;
     c.outline_color = outline_color;
     c.visible_characters = visible_characters;
+}
+
+void Canvas::paragraph(std::shared_ptr<Font> font, const Rect2& r, const std::string& text,
+                       int size, HAlign align, int max_lines, Color color) {
+    if (!font) font = Font::fallback();
+    size = std::max(1, size);
+    const float line = font->line_height(size);
+    if (r.size.x <= 0.0f || line <= 0.0f || text.empty()) return;
+    const int room = int(std::floor(r.size.y / line + 1e-4f));
+    if (room < 1) return;
+    TextLines::Rules rules;
+    rules.wrap = true;
+    rules.max_lines = max_lines > 0 ? std::min(max_lines, room) : room;
+    const std::vector<std::string> lines = TextLines::layout(*font, text, r.size.x, size, rules);
+    const float ascent = font->ascent(size);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const float baseline = std::round(r.position.y + float(i) * line + ascent);
+        string(font, Vec2(r.position.x, baseline), lines[i], size, color, align, r.size.x);
+    }
 }
 
 void Canvas::push_clip(const Rect2& r) {

@@ -130,6 +130,13 @@ class Canvas {
     void string(std::shared_ptr<Font> font, Vec2 baseline_start, const std::string& text, int size,
                 Color color, HAlign align = HAlign::LEFT, float width = -1.0f, int outline_size = 0,
                 Color outline_color = Color::black(), int visible_characters = -1);
+    // Text wrapped into `r` from its top, cut into lines as a wrapped Label cuts them
+    // (TextLines), each line aligned in the rectangle's width. At most `max_lines`
+    // lines (0: all) and never more than the height holds; when lines are dropped the
+    // last one drawn ends in "…". A rectangle without width or room for one line
+    // draws nothing.
+    void paragraph(std::shared_ptr<Font> font, const Rect2& r, const std::string& text, int size,
+                   HAlign align = HAlign::LEFT, int max_lines = 0, Color color = Color::white());
     // Drawing after it is cut to the rectangle (intersected with the clip outside it).
     void push_clip(const Rect2& r);
     void pop_clip();

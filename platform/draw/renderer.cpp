@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/log.h"
-#include "platform/image/gpu_context.h"
 #include "platform/draw/render_target.h"
+#include "platform/image/gpu_context.h"
 
 namespace {
 
@@ -130,6 +130,10 @@ void clear_all(Color c) {
 
 } // namespace
 
+namespace {
+Renderer* g_current = nullptr;
+} // namespace
+
 Renderer::~Renderer() {
     shutdown();
 }
@@ -189,10 +193,12 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    g_current = this;
     return true;
 }
 
 void Renderer::shutdown() {
+    if (g_current == this) g_current = nullptr;
     if (_generation != 0 && _generation == GpuContext::generation()) {
         for (unsigned& p : _program) {
             if (p) glDeleteProgram(p);
@@ -232,6 +238,22 @@ void Renderer::begin_target(RenderTarget& target, Color clear, bool keep) {
     // Rows of a target run top-down in memory, like an Image, so it is drawn flipped.
     _bind_target(target.framebuffer(), target.width(), target.height(), true);
     if (!keep) clear_all(clear);
+}
+
+Renderer* Renderer::current() {
+    return g_current && g_current->valid() ? g_current : nullptr;
+}
+
+void Renderer::draw_into(RenderTarget& target, const DrawList& list, Color clear) {
+    if (!valid() || !target.valid()) return;
+    const unsigned fbo = _fbo;
+    const int width = _width, height = _height, calls = _draw_calls;
+    const bool flipped = _flipped;
+    begin_target(target, clear);
+    draw(list);
+    glDisable(GL_SCISSOR_TEST);
+    _bind_target(fbo, width, height, flipped);
+    _draw_calls = calls;
 }
 
 void Renderer::end() {

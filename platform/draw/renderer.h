@@ -35,6 +35,12 @@ class Renderer {
     void draw(const DrawList& list);
     // Ends a target and returns to the window's framebuffer.
     void end();
+    // Draws a list into a target cleared to `clear`, then goes back to whatever was
+    // being drawn to (so game code may bake while a frame is under way).
+    void draw_into(RenderTarget& target, const DrawList& list, Color clear = Color::transparent());
+
+    // The renderer made last (init) and not yet shut down: what baking draws with.
+    static Renderer* current();
 
     // The current target's pixels, top row first, straight alpha.
     Image screenshot() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/text_lines.h"
+
 namespace {
 const Color INK = Color::hex(0x3B2A1E);
 const Color MUTED = Color::hex(0x7A604B);
@@ -43,18 +45,21 @@ Button::Button(std::string text, std::string name)
 void Button::set_text(const std::string& text) {
     if (text == _text) return;
     _text = text;
+    _line_cache_width = -2.0f;
     queue_redraw();
     update_minimum_size();
 }
 
 void Button::set_font(std::shared_ptr<Font> font) {
     _font = font ? std::move(font) : Font::fallback();
+    _line_cache_width = -2.0f;
     queue_redraw();
     update_minimum_size();
 }
 
 void Button::set_font_size(int size) {
     _font_size = std::max(1, size);
+    _line_cache_width = -2.0f;
     queue_redraw();
     update_minimum_size();
 }
@@ -62,6 +67,32 @@ void Button::set_font_size(int size) {
 void Button::set_text_align(HAlign a) {
     _align = a;
     queue_redraw();
+}
+
+void Button::set_autowrap(bool on) {
+    if (on == _autowrap) return;
+    _autowrap = on;
+    _line_cache_width = -2.0f;
+    queue_redraw();
+    update_minimum_size();
+}
+
+const std::vector<std::string>& Button::_lines(float inner_width) const {
+    if (_line_cache_width != inner_width) {
+        TextLines::Rules rules;
+        rules.wrap = true;
+        _line_cache = TextLines::layout(*_font, _text, inner_width, _font_size, rules);
+        _line_cache_width = inner_width;
+    }
+    return _line_cache;
+}
+
+void Button::size_changed() {
+    // Height for width: a new width may change the number of lines.
+    if (_autowrap && size().x != _measured_width) {
+        _measured_width = size().x;
+        update_minimum_size();
+    }
 }
 
 void Button::set_ellipsis(bool on) {
@@ -122,9 +153,18 @@ Button::State Button::draw_state() const {
 }
 
 Vec2 Button::get_minimum_size() const {
+    const Vec2 m = _styles[NORMAL].minimum_size();
+    if (_autowrap && !_text.empty()) {
+        // Whole words: at least the widest; as many lines as the width it has gives.
+        const float word = TextLines::widest_word(*_font, _text, _font_size);
+        // Before it has a width, measured as the hard lines (as a wrapped Label).
+        const float have = size().x > 0.0f ? size().x : custom_minimum_size().x;
+        const float inner = have > 0.0f ? std::max(word, have - m.x) : -1.0f;
+        const float lines = float(_lines(inner).size());
+        return Vec2(std::ceil(m.x + word), std::ceil(m.y + lines * _font->line_height(_font_size)));
+    }
     Vec2 text = _text.empty() ? Vec2() : _font->string_size(_text, _font_size);
     if (_ellipsis && !_text.empty()) text.x = _font->string_width("…", _font_size);
-    const Vec2 m = _styles[NORMAL].minimum_size();
     return Vec2(std::ceil(m.x + text.x), std::ceil(m.y + text.y));
 }
 
@@ -192,6 +232,17 @@ void Button::draw(Canvas& canvas) {
     if (s == NORMAL && has_focus()) c = _colors[FOCUS];
     const Rect2 inner = style(s).content_rect(size());
     const float line = _font->line_height(_font_size);
+    if (_autowrap) {
+        const std::vector<std::string>& ls = _lines(std::max(inner.size.x, 1.0f));
+        const float block = float(ls.size()) * line;
+        const float top = std::round(inner.position.y + (inner.size.y - block) / 2.0f);
+        for (size_t i = 0; i < ls.size(); i++)
+            canvas.string(_font,
+                          Vec2(inner.position.x,
+                               top + float(i) * line + std::round(_font->ascent(_font_size))),
+                          ls[i], _font_size, c, _align, inner.size.x);
+        return;
+    }
     const float baseline =
         std::round(inner.position.y + (inner.size.y - line) / 2.0f + _font->ascent(_font_size));
     const std::string shown = _ellipsis ? _font->ellipsize(_text, inner.size.x, _font_size) : _text;

@@ -10,16 +10,20 @@
 // styles (normal, hover, pressed, focus drawn over the others while focused,
 // disabled, and hover-pressed, which falls back to pressed until set) and six
 // text colours. Child controls placed with anchors ride on the button.
-// Text that does not fit can be cut with an ellipsis.
+// Text that does not fit can be cut with an ellipsis, or word-wrapped: the
+// words stay whole (the least width holds the widest), the lines are centred
+// in the content box, and the least height follows the lines at the width the
+// button gets (height for width, as a wrapped Label).
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/draw/style_box.h"
 #include "platform/gui/control.h"
 #include "platform/text/font.h"
-#include "platform/draw/style_box.h"
 
 class Button : public Control {
   public:
@@ -39,6 +43,9 @@ class Button : public Control {
     // Text that does not fit is cut with "…", and the least width no longer holds the text.
     bool ellipsis() const { return _ellipsis; }
     void set_ellipsis(bool on);
+    // Breaks the text between words to the button's width.
+    bool autowrap() const { return _autowrap; }
+    void set_autowrap(bool on);
 
     const StyleBox& style(State s) const;
     void set_style(State s, const StyleBox& style);
@@ -71,10 +78,13 @@ class Button : public Control {
     void gui_input(const InputEvent& event) override;
     void draw(Canvas& canvas) override;
     void hover_changed(bool hovered) override;
+    void size_changed() override;
 
   private:
     void _down();
     void _up(bool activate);
+    // The text's lines inside a content box of this width.
+    const std::vector<std::string>& _lines(float inner_width) const;
 
     std::string _text;
     std::shared_ptr<Font> _font;
@@ -84,6 +94,10 @@ class Button : public Control {
     std::array<Color, STATE_COUNT> _colors;
     bool _hover_pressed_set = false;
     bool _ellipsis = false;
+    bool _autowrap = false;
+    float _measured_width = -1.0f;
+    mutable std::vector<std::string> _line_cache;
+    mutable float _line_cache_width = -2.0f; // -2: not computed
     bool _disabled = false;
     bool _toggle = false;
     bool _pressed = false;

@@ -4,21 +4,7 @@
 #include <cmath>
 
 #include "platform/base/utf8.h"
-
-namespace {
-// Splits at "\n".
-std::vector<std::string> hard_lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    while (true) {
-        const size_t nl = text.find('\n', from);
-        out.push_back(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
-        if (nl == std::string::npos) break;
-        from = nl + 1;
-    }
-    return out;
-}
-} // namespace
+#include "platform/text/text_lines.h"
 
 Label::Label(std::string text, std::string name)
     : Control(std::move(name)), _text(std::move(text)), _font(Font::fallback()) {
@@ -87,6 +73,13 @@ void Label::set_line_spacing(float s) {
     _changed();
 }
 
+void Label::set_max_lines_visible(int n) {
+    n = n > 0 ? n : -1;
+    if (n == _max_lines) return;
+    _max_lines = n;
+    _changed();
+}
+
 void Label::set_visible_characters(int n) {
     _visible = n < 0 ? -1 : n;
     queue_redraw();
@@ -101,16 +94,11 @@ float Label::_line_step() const {
 }
 
 std::vector<std::string> Label::_lines_for(float width) const {
-    std::vector<std::string> lines;
-    if (_wrap == Wrap::SMART && width > 0.0f) {
-        lines = _font->break_lines(_text, width, _font_size);
-        if (lines.empty()) lines.push_back("");
-    } else {
-        lines = hard_lines(_text);
-    }
-    if (_ellipsis && width > 0.0f)
-        for (std::string& l : lines) l = _font->ellipsize(l, width, _font_size);
-    return lines;
+    TextLines::Rules rules;
+    rules.wrap = _wrap == Wrap::SMART;
+    rules.ellipsis = _ellipsis;
+    rules.max_lines = _max_lines;
+    return TextLines::layout(*_font, _text, width, _font_size, rules);
 }
 
 const std::vector<std::string>& Label::lines() const {

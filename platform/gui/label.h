@@ -8,7 +8,10 @@
 // width), so a container gives it the room it needs once it knows the width.
 // With ellipsis each line that does not fit is cut with "…" and the least
 // width shrinks to the "…". `visible_characters` (-1 for all) shows only the
-// first code points, counted across the lines. Labels ignore the pointer.
+// first code points, counted across the lines. `max_lines_visible` keeps only
+// the first lines, the last of them ending in "…" when some were dropped, and
+// the least height is that of the kept lines. Lines are cut as TextLines says.
+// Labels ignore the pointer.
 #pragma once
 
 #include <memory>
@@ -46,6 +49,9 @@ class Label : public Control {
     // Extra space between lines (may be negative).
     float line_spacing() const { return _line_spacing; }
     void set_line_spacing(float s);
+    // The most lines shown (-1: all).
+    int max_lines_visible() const { return _max_lines; }
+    void set_max_lines_visible(int n);
     int visible_characters() const { return _visible; }
     void set_visible_characters(int n);
     // Code points of the text.
@@ -78,6 +84,7 @@ class Label : public Control {
     bool _ellipsis = false;
     float _line_spacing = 0.0f;
     int _visible = -1;
+    int _max_lines = -1;
     mutable std::vector<std::string> _lines;
     mutable float _lines_width = -1.0f;
     float _measured_width = -1.0f;

@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/log.h"
+#include "platform/draw/baked_texture.h"
 #include "platform/draw/render_target.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/shell/app.h"
@@ -145,6 +147,19 @@ Image SceneRenderer::render_to_image(SceneTree& tree, Renderer& renderer, int wi
     Image out = renderer.screenshot();
     renderer.end();
     return out;
+}
+
+std::shared_ptr<Texture> SceneRenderer::bake(Node* node, Vec2 size, float scale) {
+    if (!node || !(scale > 0.0f) || !(size.x > 0.0f) || !(size.y > 0.0f)) return nullptr;
+    record(node);
+    // The node at the origin: undo its own transform; its ancestors' never enter.
+    Transform2D view = Transform2D::scaling(Vec2(scale, scale));
+    if (auto* ci = dynamic_cast<CanvasItem*>(node)) view = view * ci->get_transform().inverse();
+    SceneRenderer baker;
+    DrawList list;
+    baker.build(node, view, list);
+    return BakedTexture::from_list(list, int(std::ceil(size.x * scale - 1e-3f)),
+                                   int(std::ceil(size.y * scale - 1e-3f)));
 }
 
 namespace {

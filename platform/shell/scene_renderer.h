@@ -37,6 +37,10 @@ class SceneRenderer {
     void draw(SceneTree& tree, Renderer& renderer, int width_px, int height_px);
     // Draws the tree into an offscreen picture of the given pixel size (tests, baking).
     Image render_to_image(SceneTree& tree, Renderer& renderer, int width_px, int height_px);
+    // A node and the visible items under it drawn into a texture of size x scale pixels,
+    // the node's own origin at the top left (its place in the tree does not count);
+    // nullptr without GL (see BakedTexture). May run while a frame is drawn.
+    static std::shared_ptr<Texture> bake(Node* node, Vec2 size, float scale = 1.0f);
 
     void set_clear_color(Color c) { _clear = c; }
     Color clear_color() const { return _clear; }

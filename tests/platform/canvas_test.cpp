@@ -6,6 +6,7 @@
 #include "platform/draw/draw_list.h"
 #include "platform/draw/style_box.h"
 #include "platform/draw/tessellator.h"
+#include "platform/text/text_lines.h"
 
 namespace {
 
@@ -321,4 +322,74 @@ TEST(StyleBoxTest, ShadowFillBorderInThatOrder) {
     p.render(tess, Transform2D(), list);
     for (const DrawVertex& v : list.vertices())
         EXPECT_EQ(v.color & 0xFFFFFFu, plain.bg_color.to_rgba8() & 0xFFFFFFu);
+}
+
+TEST(CanvasParagraph, WrapsAlignsAndStopsAtTheLinesAndTheHeight) {
+    const auto font = Font::fallback();
+    const float lh = font->line_height(15);
+    const std::string text =
+        "Abandonner la partie en cours et en commencer une autre au même niveau ?";
+    struct Case {
+        const char* what;
+        Rect2 rect;
+        int max_lines;
+        int lines;
+        bool dots;
+    };
+    for (const Case& c : {Case{"every line", Rect2(10, 20, 160, 400), 0, -1, false},
+                          Case{"two lines asked", Rect2(10, 20, 160, 400), 2, 2, true},
+                          Case{"the height holds two", Rect2(10, 20, 160, 2 * lh + 3), 0, 2, true},
+                          Case{"the fewer of both", Rect2(10, 20, 160, 2 * lh), 3, 2, true},
+                          Case{"no room for a line", Rect2(10, 20, 160, lh - 1), 0, 0, false},
+                          Case{"zero size", Rect2(10, 20, 0, 0), 0, 0, false},
+                          Case{"no width", Rect2(10, 20, 0, 400), 0, 0, false}}) {
+        Canvas canvas;
+        canvas.paragraph(font, c.rect, text, 15, HAlign::CENTER, c.max_lines, Color(1, 0, 0));
+        const auto& cmds = canvas.commands();
+        if (c.lines >= 0)
+            ASSERT_EQ(int(cmds.size()), c.lines) << c.what;
+        else
+            ASSERT_GT(cmds.size(), 2u) << c.what;
+        if (cmds.empty()) continue;
+        for (size_t i = 0; i < cmds.size(); i++) {
+            EXPECT_EQ(cmds[i].align, HAlign::CENTER) << c.what;
+            EXPECT_EQ(cmds[i].width, c.rect.size.x) << c.what;
+            EXPECT_EQ(cmds[i].color, Color(1, 0, 0)) << c.what;
+            EXPECT_LE(font->string_width(cmds[i].text, 15), c.rect.size.x) << c.what;
+            EXPECT_EQ(cmds[i].rect.position.y, std::round(20 + float(i) * lh + font->ascent(15)))
+                << c.what << ": one line height apart from the top";
+        }
+        const std::string& last = cmds.back().text;
+        EXPECT_EQ(last.substr(last.size() - 3) == "…", c.dots) << c.what << ": " << last;
+        // The same breaking as a wrapped label.
+        TextLines::Rules rules;
+        rules.wrap = true;
+        rules.max_lines = int(cmds.size());
+        const auto lines = TextLines::layout(*font, text, c.rect.size.x, 15, rules);
+        for (size_t i = 0; i < cmds.size(); i++) EXPECT_EQ(cmds[i].text, lines[i]) << c.what;
+    }
+}
+
+TEST(TextLinesTest, LimitsEllipsisAndWholeWords) {
+    const auto font = Font::fallback();
+    const float w = font->string_width("Deux trois", 15) + 1;
+    struct Case {
+        const char* text;
+        float width;
+        TextLines::Rules rules;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {
+             Case{"Un\nDeux trois", -1, {}, {"Un", "Deux trois"}},
+             Case{"Un\nDeux trois", -1, {false, false, 1}, {"Un…"}},
+             Case{"Un deux trois quatre", w, {true, false, 0}, {"Un deux", "trois", "quatre"}},
+             Case{"Un deux trois quatre", w, {true, false, 2}, {"Un deux", "trois…"}},
+             Case{"Un deux trois quatre", w, {true, true, 2}, {"Un deux", "trois…"}},
+             Case{"", w, {true, false, 1}, {""}},
+         }) {
+        EXPECT_EQ(TextLines::layout(*font, c.text, c.width, 15, c.rules), c.lines) << c.text;
+    }
+    EXPECT_EQ(TextLines::widest_word(*font, "a  nouvelle\npartie", 15),
+              font->string_width("nouvelle", 15));
+    EXPECT_EQ(TextLines::widest_word(*font, " ", 15), 0.0f);
 }

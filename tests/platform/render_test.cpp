@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "core/log.h"
+#include "platform/draw/baked_texture.h"
+#include "platform/scene/node2d.h"
+#include "platform/shell/scene_renderer.h"
+#include "platform/testing/test_app.h"
 #include "render_support.h"
 
 namespace {
@@ -325,4 +330,57 @@ TEST_F(RenderTest, TranslucentStrokesCoverEachPixelOnce) {
         }
         EXPECT_NEAR(most, 0.5f, 0.02f) << "join " << int(join);
     }
+}
+
+TEST_F(RenderTest, CanvasBakedIntoATextureAtAScaleEvenMidFrame) {
+    Canvas art;
+    art.rect(Rect2(0, 0, 10, 10), Color(1, 0, 0, 1), true, 1, false);
+    art.rect(Rect2(10, 0, 10, 10), Color(0, 0, 1, 0.5f), true, 1, false);
+
+    // A frame under way on another target: the bake must leave it as it was.
+    RenderTarget frame;
+    ASSERT_TRUE(frame.create(48, 24));
+    renderer->begin_target(frame, Color::black());
+    const std::shared_ptr<Texture> baked = BakedTexture::from_canvas(art, Vec2(20, 10), 2.0f);
+    ASSERT_TRUE(baked);
+    EXPECT_EQ(baked->size(), Vec2(40, 20)) << "size x scale pixels";
+    Canvas c;
+    c.texture_rect(baked, Rect2(4, 2, 40, 20));
+    list.clear();
+    Tessellator tess;
+    c.render(tess, Transform2D(), list);
+    renderer->draw(list);
+    const Image img = renderer->screenshot();
+    renderer->end();
+    ASSERT_EQ(img.width(), 48) << "the frame's target is bound again";
+    EXPECT_NEAR(img.get_pixel(10, 10).r, 1.0f, 0.02f);
+    EXPECT_NEAR(img.get_pixel(34, 10).b, 0.5f, 0.03f) << "translucent blue over black, once";
+    EXPECT_NEAR(img.get_pixel(34, 10).r, 0.0f, 0.02f);
+    EXPECT_NEAR(img.get_pixel(46, 10).r, 0.0f, 0.02f) << "nothing beyond the baked picture";
+
+    KvLog::Capture cap;
+    EXPECT_EQ(BakedTexture::from_canvas(art, Vec2(0, 10), 2.0f), nullptr);
+    EXPECT_EQ(BakedTexture::from_canvas(art, Vec2(20, 10), 0.0f), nullptr);
+    EXPECT_EQ(BakedTexture::from_canvas(art, Vec2(1e6f, 10), 1.0f), nullptr);
+    EXPECT_EQ(cap.lines().size(), 3u);
+}
+
+TEST_F(RenderTest, NodeBakedAtItsOwnOrigin) {
+    TestApp app;
+    auto* holder = app.open_screen(std::make_unique<Node2D>("Screen"));
+    struct Patch : Node2D {
+        Color color;
+        explicit Patch(Color c) : color(c) {}
+        void draw(Canvas& c) override { c.rect(Rect2(0, 0, 8, 8), color, true, 1, false); }
+    };
+    auto* patch = holder->add(std::make_unique<Patch>(Color(0, 1, 0, 1)));
+    patch->set_position(Vec2(300, 200));
+    patch->add(std::make_unique<Patch>(Color(1, 0, 0, 1)))->set_position(Vec2(8, 0));
+    const std::shared_ptr<Texture> baked = SceneRenderer::bake(patch, Vec2(16, 8), 1.0f);
+    ASSERT_TRUE(baked);
+    Canvas c;
+    c.texture_rect(baked, Rect2(0, 0, 16, 8));
+    const Image img = render(c, 16, 8, Color::black());
+    EXPECT_NEAR(img.get_pixel(4, 4).g, 1.0f, 0.02f) << "the node at the origin";
+    EXPECT_NEAR(img.get_pixel(12, 4).r, 1.0f, 0.02f) << "its children with it";
 }

@@ -98,6 +98,47 @@ TEST(LabelTest, EllipsisCutsLinesAndNeedsOnlyTheDots) {
     EXPECT_LE(l->font()->string_width(shown, 15), 80.0f);
 }
 
+TEST(LabelTest, MaxLinesKeepTheFirstLinesAndEndTheLastWithDots) {
+    const std::string text = "Le fromage tombe dans la colonne et la ligne se complète enfin.";
+    struct Case {
+        const char* what;
+        const char* text;
+        bool wrap;
+        int max_lines;
+        int lines;
+        bool dots;
+    };
+    for (const Case& c : {Case{"wrapped, cut to two", text.c_str(), true, 2, 2, true},
+                          Case{"wrapped, room to spare", "Deux mots", true, 2, 1, false},
+                          Case{"hard lines, cut to one", "Un\nDeux", false, 1, 1, true},
+                          Case{"exactly the limit", "Un\nDeux", false, 2, 2, false},
+                          Case{"no limit", text.c_str(), true, -1, 3, false}}) {
+        TestApp app;
+        auto column = std::make_unique<BoxContainer>(true);
+        Label* l = column->add(std::make_unique<Label>(c.text));
+        l->set_wrap(c.wrap ? Label::Wrap::SMART : Label::Wrap::NONE);
+        l->set_max_lines_visible(c.max_lines);
+        place(app, std::move(column), Rect2(0, 0, 140, 0));
+        app.step();
+        const float lh = l->font()->line_height(15);
+        if (c.max_lines > 0)
+            EXPECT_EQ(l->line_count(), c.lines) << c.what;
+        else
+            EXPECT_GE(l->line_count(), c.lines) << c.what;
+        const std::string& last = l->lines().back();
+        EXPECT_EQ(last.size() >= 3 && last.substr(last.size() - 3) == "…", c.dots)
+            << c.what << ": " << last;
+        EXPECT_LE(l->font()->string_width(last, 15), 140.0f) << c.what;
+        EXPECT_EQ(l->size().y, std::ceil(float(l->line_count()) * lh))
+            << c.what << ": the least height is that of the kept lines";
+        app.step();
+        int strings = 0;
+        for (const CanvasCommand& cmd : l->canvas().commands())
+            strings += cmd.op == CanvasOp::STRING;
+        EXPECT_EQ(strings, l->line_count()) << c.what;
+    }
+}
+
 TEST(LabelTest, VisibleCharactersCountAcrossLines) {
     TestApp app;
     Label* l = place(app, std::make_unique<Label>("abc\ndéf"), Rect2(0, 0, 100, 60));
@@ -246,6 +287,44 @@ TEST_F(ButtonTest, HostsChildrenThatLetThePressThrough) {
     EXPECT_EQ(title->size().y, 56);
     app.tap(Vec2(110, 110));
     EXPECT_EQ(events.list, (std::vector<std::string>{"down", "up", "pressed"}));
+}
+
+TEST(ButtonWrap, WrappedTextKeepsItsWordsAndGrowsTheButton) {
+    TestApp app;
+    auto column = std::make_unique<BoxContainer>(true);
+    Button* b = column->add(std::make_unique<Button>("Oui, nouvelle partie tout de suite"));
+    b->set_text_color(Button::NORMAL, Color(0.2f, 0.3f, 0.4f));
+    b->set_text_color(Button::DISABLED, Color(0.6f, 0.6f, 0.6f));
+    b->set_autowrap(true);
+    BoxContainer* c = place(app, std::move(column), Rect2(0, 0, 150, 0));
+    app.step();
+    const auto& f = b->font();
+    const float lh = f->line_height(b->font_size());
+    std::vector<std::string> lines;
+    for (const CanvasCommand& cmd : b->canvas().commands())
+        if (cmd.op == CanvasOp::STRING) {
+            lines.push_back(cmd.text);
+            EXPECT_EQ(cmd.color, Color(0.2f, 0.3f, 0.4f));
+        }
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& l : lines) joined += (joined.empty() ? "" : " ") + l;
+    EXPECT_EQ(joined, "Oui, nouvelle partie tout de suite") << "broken between words only";
+    const Vec2 m = b->style(Button::NORMAL).minimum_size();
+    EXPECT_EQ(b->size().y, std::ceil(m.y + float(lines.size()) * lh))
+        << "the least height follows the lines";
+    EXPECT_EQ(c->size().y, b->size().y);
+    EXPECT_EQ(b->get_combined_minimum_size().x,
+              std::ceil(m.x + f->string_width("nouvelle", b->font_size())))
+        << "the widest word stays whole";
+
+    c->set_size(Vec2(600, 0));
+    app.step();
+    EXPECT_EQ(b->size().y, std::ceil(m.y + lh)) << "one line once wide enough";
+    b->set_disabled(true);
+    app.step();
+    EXPECT_EQ(first(b->canvas(), CanvasOp::STRING)->color, Color(0.6f, 0.6f, 0.6f))
+        << "state text colours are kept";
 }
 
 TEST_F(ButtonTest, EnablingOrDisablingRedrawsTheDirectChildren) {
