@@ -197,8 +197,8 @@ class Sheet:
         return points
 
 
-OPEN_PUPILS = [(30, 32, 11, 16), (71, 32, 12, 17)]  # cx, cy, rx, ry around the eyes' box
-ROUND_PUPILS = [(28, 32, 14.5, 15.5), (73, 32, 15.5, 16.5)]
+OPEN_PUPILS = [(28, 32, 12.5, 18.5), (72, 32, 13.5, 19.5)]  # cx, cy, rx, ry around the eyes' box
+ROUND_PUPILS = [(27, 32, 16, 17), (74, 32, 17, 18)]
 EYES_SIZE = (100, 64)
 EYES_ANCHOR = (50, 32)
 
@@ -325,7 +325,7 @@ def eyes():
         s.line([(cx + rx - 1, cy + 5), (cx + rx + 4, cy + 11)], width=4)
     result["dort"] = s
     s = Shapes()
-    cuts = [((14, 18), (44, 30)), ((56, 30), (88, 17))]
+    cuts = [((12, 16), (44, 30)), ((56, 30), (90, 15))]
     for (cx, cy, rx, ry), (a, b) in zip(OPEN_PUPILS, cuts):
         body = clip_below(ellipse_points(cx, cy + 1, rx + 1, ry, 40)[:-1], a, b)
         s.path(poly(body), INK, stroke=None)
