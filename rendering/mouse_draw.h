@@ -20,13 +20,18 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/recruits.h"
+#include "platform/base/color.h"
+#include "platform/base/transform2d.h"
 #include "platform/base/vec2.h"
+#include "platform/image/texture.h"
 #include "rendering/cosmetics_view.h"
 
 class Canvas;
@@ -320,11 +325,146 @@ class MouseDraw {
     static Looks _looks;
 
     // ---- Flat look: declared here, drawn in rendering/mouse_draw_flat.cpp -------------------
+    // Geometry of the flat figure, figure units unless said (art pixels are 1/PX of a unit).
+    static constexpr float HIP_SPREAD = 9.6f / 356.0f;
+    static constexpr float LEG = 48.0f / 356.0f;
+    static constexpr float LEG_REACH = 90.0f / 356.0f;
+    static constexpr float LEG_W = 46.0f / 356.0f;
+    static constexpr const char* SHOE = "ouvrier-chaussure";
+    static constexpr Vec2 SHOE_SIZE{74.0f, 53.0f};  // art px
+    static constexpr Vec2 SHOE_ANKLE{22.8f, 19.2f}; // art px, in the shoe picture
+    static constexpr float SHOE_FLAT = 3.14159265f / 6.0f;
+    // Brightness of the far leg and its shoe (also the puppet's far limbs).
+    static constexpr float FAR_TINT = 0.82f;
+    // Outline of the legs, the flat mug and the flat sleep letters.
+    static constexpr Color INK = Color::hex(0x0C0C0E);
+    static constexpr const char* BOX = "carton-seul";
+    // Prop anchors and the throw, art px from the head point.
+    static constexpr Vec2 OVER_HEAD{0.0f, -60.0f};
+    static constexpr Vec2 AT_EYE{28.0f, 8.0f};
+    static constexpr Vec2 MUG_AT{46.0f, 150.0f};
+    static constexpr Vec2 MUG_SIZE{26.0f, 30.0f};
+    static constexpr Vec2 MUG_SHOWN{0.2f, 0.86f};
+    static constexpr Vec2 ZZZ_FROM{25.0f, -60.0f};
+    static constexpr Vec2 TOSS_HANDS{0.0f, -108.0f};
+    static constexpr Vec2 TOSS_CHEST{60.0f, 100.0f};
+    static constexpr float TOSS_HEIGHT = 0.32f;
+    static constexpr Color TEAR{0.62f, 0.87f, 1.0f, 1.0f};
+    // Outline of the props in the outlined style.
+    static constexpr Color LINE_3D = Color::hex(0x3B2A20);
+
+    // A body picture of the flat look: head, torso and arms (art px).
+    struct FlatPiece {
+        std::string_view key;                // "carry", "free", "up", "down"
+        std::array<const char*, 2> pictures; // blue, red
+        Vec2 size;
+        Vec2 hip;  // where the hips are pinned
+        Vec2 head; // the head point the props and the throw start from
+    };
+    static constexpr std::array<FlatPiece, 4> PIECES{{
+        {"carry",
+         {"ouvrier-haut-bleu", "ouvrier-haut-rouge"},
+         {221, 255},
+         {57.2f, 246.0f},
+         {80.0f, 70.0f}},
+        {"free",
+         {"ouvrier-sans-carton-bleu", "ouvrier-sans-carton-rouge"},
+         {127, 249},
+         {56.7f, 234.8f},
+         {59.4f, 67.8f}},
+        {"up",
+         {"ouvrier-bras-leves-bleu", "ouvrier-bras-leves-rouge"},
+         {215, 235},
+         {107.05f, 225.2f},
+         {109.7f, 75.3f}},
+        {"down",
+         {"ouvrier-abattu-bleu", "ouvrier-abattu-rouge"},
+         {139, 247},
+         {59.9f, 233.2f},
+         {72.1f, 68.9f}},
+    }};
+    // The entry of PIECES with that key ("carry" for an unknown one).
+    static const FlatPiece& piece(std::string_view key);
+    // The key of the body picture the flat look draws for a pose and a carton mode.
+    static std::string_view flat_piece(std::string_view pose, BoxMode box);
+
+    // RAM stick: the icon on its 96 px grid, or the rig's worn picture.
+    static constexpr const char* RAM_ICON = "objets/barrette-ram";
+    static constexpr Rect2 RAM_ICON_STICK{4.0f, 26.0f, 88.0f, 48.0f};
+    static constexpr float RAM_ICON_PLATE = 40.0f;
+    static constexpr const char* RAM = "barrette-portee";
+    static constexpr Rect2 RAM_PIC_PLATE{0.0f, 4.0f / 102.0f, 1.0f, 87.0f / 102.0f};
+    static constexpr float RAM_BAND = 0.25f;
+    // Every carton drawn through draw_ram is a RAM stick while this is on.
+    static inline bool ram = false;
+    // Prefer the icon to the rig's picture.
+    static inline bool ram_icon = true;
+
+    // Where a RAM stick goes in a carton rectangle; empty (no texture) without a RAM picture.
+    struct RamParts {
+        std::shared_ptr<Texture> tex;
+        Rect2 source; // pixels of tex
+        Rect2 target;
+        Rect2 plate;
+        bool has_band = false;
+        Rect2 band;
+        Color band_color;
+        bool empty() const { return !tex; }
+    };
+    // The RAM-stick picture, or nullptr (always while ram is off).
+    static std::shared_ptr<Texture> cargo_tex();
+    static RamParts ram_parts(const Rect2& rect, int team);
+    // Draws a RAM stick in place of the carton rect (current transform); false, drawing
+    // nothing, when there is no RAM stick to draw.
+    static bool draw_ram(Canvas& ci, const Rect2& rect, int team, Color tint);
+
+    // Anchors of a prop, in the canvas's current coordinates; a prop whose anchor is absent
+    // draws nothing.
+    struct PropAnchors {
+        std::optional<Vec2> over;        // centre of the dizzy stars
+        std::optional<Vec2> eye;         // start of the tears
+        std::optional<Transform2D> hand; // art px: the mug's bottom centre on its origin
+        std::optional<Transform2D> zzz;  // art px: where the sleep letters rise from
+    };
+    // The prop a pose names ("stars", "tears", "mug", "zzz"; any other draws nothing);
+    // phase is 2 pi times the pose phase; puppet selects the outlined style.
+    static void _prop(Canvas& ci, const PropAnchors& at, float s, std::string_view prop,
+                      float phase, float alpha, bool puppet = false);
+    // A filled four-point star, outlined when line is not transparent.
+    static void _star(Canvas& ci, Vec2 c, float r, Color color, Color line = Color::transparent(),
+                      float w = 0.0f);
+    // The cloth colour of a team: the flat legs and the puppet.
+    static Color _cloth(int team);
+
     // The flat figure: step 4 of the look choice of draw.
     static void _draw_flat(Canvas& ci, Vec2 center, float s, int team, PoseName pose, float facing,
                            float alpha, float t, BoxMode box, const FigureLook& cosm);
     // The floor carton in the flat look.
     static void _draw_box_flat(Canvas& ci, Vec2 center, float s, float facing, float alpha,
                                int team);
+    // The floor carton of a BOX_DOWN figure, through draw_box.
+    static void _down_boxes(Canvas& ci, Vec2 center, float s, float facing, float alpha,
+                            int team = -1);
+    // The carton thrown during toss at phase t; head is a frame in art px at the head point.
+    static void _draw_tossed_box(Canvas& ci, const Transform2D& head, Vec2 center, float s,
+                                 float facing, float alpha, float t, BoxMode box, int team = -1);
+    // Where the tossed carton is at phase t and its turn (canvas coordinates, radians).
+    struct TossAt {
+        Vec2 at;
+        float turn = 0.0f;
+    };
+    static TossAt _toss_at(const Transform2D& head, Vec2 center, float s, float facing, float t,
+                           BoxMode box);
+    // One flat leg from the hip (figure units) with hip angle a and knee bend k, drawn in m.
+    static void _leg(Canvas& ci, const Transform2D& m, Vec2 hip, float a, float k, Color cloth,
+                     Color ink, Color shoe_tint, float s);
+    // The knee of a leg from hip to ankle (the hip itself when they coincide).
+    static Vec2 _knee(Vec2 hip, Vec2 ankle);
+    // A picture in a frame: the rectangle from -pin with its size, modulated by tint.
+    static void _image(Canvas& ci, const Transform2D& frame, const std::shared_ptr<Texture>& tex,
+                       Vec2 pin, Vec2 size, Color tint);
+    // Test seam: the rig's object table the RAM stick reads ("objets"); nullptr restores the
+    // packaged rig file.
+    static void _set_rig_objects(const Json* objects);
     // ---- end of the flat look ---------------------------------------------------------------
 };
