@@ -148,16 +148,21 @@ double svg_length(std::string_view tag, std::string_view attribute) {
     return 0;
 }
 
-// Whether an SVG's own size is beyond what a picture may be (rasterising it would not fit).
-bool svg_too_large(const std::string& bytes) {
+// Whether an SVG can be drawn as a picture: it has a size (its own, or a view box) and that
+// size fits (rasterising a larger one would not). The decoder leaks what it parsed of a
+// picture without a size, so such a file never reaches it.
+enum class SvgSize { OK, NONE, TOO_LARGE };
+SvgSize svg_size(const std::string& bytes) {
     const size_t open = bytes.find("<svg");
-    if (open == std::string::npos) return false;
+    if (open == std::string::npos) return SvgSize::OK; // not an SVG: the decoder decides
     const size_t close = bytes.find('>', open);
-    const std::string_view tag =
-        std::string_view(bytes).substr(open, close == std::string::npos ? close : close - open);
+    if (close == std::string::npos) return SvgSize::NONE;
+    const std::string_view tag = std::string_view(bytes).substr(open, close - open);
     const double w = svg_length(tag, "width");
     const double h = svg_length(tag, "height");
-    return w > Image::MAX_SIDE || h > Image::MAX_SIDE;
+    if (w > Image::MAX_SIDE || h > Image::MAX_SIDE) return SvgSize::TOO_LARGE;
+    if ((w <= 0 || h <= 0) && tag.find("viewBox") == std::string_view::npos) return SvgSize::NONE;
+    return SvgSize::OK;
 }
 
 } // namespace
@@ -212,9 +217,15 @@ TexturePtr Assets::_load(const std::string& file) {
     std::string bytes;
     const bool read = s.reader ? s.reader(file, bytes) : Files::read(file, bytes);
     if (!read || bytes.empty()) return nullptr;
-    if (svg_too_large(bytes)) {
+    switch (svg_size(bytes)) {
+    case SvgSize::TOO_LARGE:
         Log::warn("Assets: picture too large " + file);
         return nullptr;
+    case SvgSize::NONE:
+        Log::warn("Assets: picture without a size " + file);
+        return nullptr;
+    case SvgSize::OK:
+        break;
     }
     Image image = Image::load_bytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     if (image.is_empty()) return nullptr;

@@ -64,6 +64,8 @@ TEST_F(Lookup, DamagedFilesAreMissesAndTheNextFormIsTried) {
         {"not a picture", "", "{\"json\": true}", 0},
         {"oversized vector picture", svg_of(100000, 100000), "", 0},
         {"damaged vector picture over a good bitmap", "<svg width=\"", png, 4},
+        {"vector picture without a size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>",
+         "", 0},
     };
     int n = 0;
     for (const auto& c : cases) {
