@@ -20,6 +20,13 @@ void Container::_run_sort() {
     sort_children_done.emit();
 }
 
+void Container::enter_tree() {
+    Control::enter_tree();
+    // Laid out afresh in the tree it entered.
+    _sort_queued = false;
+    queue_sort();
+}
+
 void Container::size_changed() {
     queue_sort();
 }

@@ -37,6 +37,11 @@ class Container : public Control {
     Vec2 children_minimum_size() const;
 
     void size_changed() override;
+    void enter_tree() override;
+    bool lays_out_children() const override { return true; }
+    void queue_layout() override { queue_sort(); }
+    bool layout_queued() const override { return _sort_queued; }
+    void run_layout() override { _run_sort(); }
 
   private:
     friend class GuiState;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/log.h"
-#include "platform/gui/container.h"
 #include "platform/scene/scene_tree.h"
 
 namespace {
@@ -39,7 +38,7 @@ class GuiState {
         return tree ? static_cast<GuiState*>(tree->gui_state().get()) : nullptr;
     }
 
-    void queue(Container* c) { _dirty.push_back(weak(c)); }
+    void queue(Control* c) { _dirty.push_back(weak(c)); }
 
     void layout() {
         const Vec2 vp = _tree->viewport_size();
@@ -51,9 +50,9 @@ class GuiState {
         for (; round < MAX_LAYOUT_ROUNDS && !_dirty.empty(); round++) {
             _running.swap(_dirty);
             _sorted.clear();
-            for (const Weak<Container>& w : _running) {
-                Container* c = w.get();
-                if (!c || !c->_sort_queued || !c->is_inside_tree()) continue;
+            for (const Weak<Control>& w : _running) {
+                Control* c = w.get();
+                if (!c || !c->layout_queued() || !c->is_inside_tree()) continue;
                 int depth = 0;
                 for (Node* p = c->get_parent(); p; p = p->get_parent()) depth++;
                 _sorted.emplace_back(depth, c);
@@ -63,8 +62,8 @@ class GuiState {
             std::sort(_sorted.begin(), _sorted.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });
             for (size_t i = 0; i < _sorted.size(); i++) {
-                Container* c = _sorted[i].second;
-                if (c->_sort_queued) c->_run_sort();
+                Control* c = _sorted[i].second;
+                if (c->layout_queued()) c->run_layout();
             }
         }
         if (!_dirty.empty()) {
@@ -298,9 +297,9 @@ class GuiState {
 
     SceneTree* _tree;
     Vec2 _viewport{-1, -1};
-    std::vector<Weak<Container>> _dirty;
-    std::vector<Weak<Container>> _running;
-    std::vector<std::pair<int, Container*>> _sorted;
+    std::vector<Weak<Control>> _dirty;
+    std::vector<Weak<Control>> _running;
+    std::vector<std::pair<int, Control*>> _sorted;
     std::vector<Item> _items;
     std::vector<CanvasItem::ChildSlot> _slots;
     Weak<Control> _focus;
@@ -352,7 +351,7 @@ void Control::_apply_rect(Vec2 pos, Vec2 size) {
     queue_redraw();
     size_changed();
     resized.emit();
-    if (!dynamic_cast<Container*>(this)) _place_anchored_children();
+    if (!lays_out_children()) _place_anchored_children();
 }
 
 void Control::_place_anchored_children() {
@@ -367,7 +366,7 @@ Vec2 Control::_parent_size() const {
 }
 
 void Control::_apply_anchors() {
-    if (dynamic_cast<Container*>(get_parent())) return;
+    if (_layout_parent()) return;
     const Vec2 ps = _parent_size();
     const float l = _anchors[SIDE_LEFT] * ps.x + _offsets[SIDE_LEFT];
     const float t = _anchors[SIDE_TOP] * ps.y + _offsets[SIDE_TOP];
@@ -393,7 +392,7 @@ void Control::set_grow(Grow horizontal, Grow vertical) {
 }
 
 void Control::_offsets_from_rect() {
-    if (dynamic_cast<Container*>(get_parent())) return;
+    if (_layout_parent()) return;
     const Vec2 ps = _parent_size();
     _offsets[SIDE_LEFT] = _position.x - _anchors[SIDE_LEFT] * ps.x;
     _offsets[SIDE_TOP] = _position.y - _anchors[SIDE_TOP] * ps.y;
@@ -480,8 +479,8 @@ Vec2 Control::get_combined_minimum_size() const {
 
 void Control::update_minimum_size() {
     _min_valid = false;
-    if (Container* p = dynamic_cast<Container*>(get_parent())) {
-        p->queue_sort();
+    if (Control* p = _layout_parent()) {
+        p->queue_layout();
         p->update_minimum_size();
     } else if (is_inside_tree()) {
         const Vec2 min = get_combined_minimum_size();
@@ -493,19 +492,19 @@ void Control::update_minimum_size() {
 void Control::set_h_size_flags(int flags) {
     if (flags == _h_flags) return;
     _h_flags = flags;
-    if (Container* p = dynamic_cast<Container*>(get_parent())) p->queue_sort();
+    if (Control* p = _layout_parent()) p->queue_layout();
 }
 
 void Control::set_v_size_flags(int flags) {
     if (flags == _v_flags) return;
     _v_flags = flags;
-    if (Container* p = dynamic_cast<Container*>(get_parent())) p->queue_sort();
+    if (Control* p = _layout_parent()) p->queue_layout();
 }
 
 void Control::set_stretch_ratio(float r) {
     if (r == _stretch_ratio) return;
     _stretch_ratio = r;
-    if (Container* p = dynamic_cast<Container*>(get_parent())) p->queue_sort();
+    if (Control* p = _layout_parent()) p->queue_layout();
 }
 
 void Control::set_pivot_offset(Vec2 p) {
@@ -567,23 +566,24 @@ bool Control::has_point(Vec2 local) const {
 void Control::enter_tree() {
     GuiState::of(get_tree());
     _min_valid = false;
-    if (Container* p = dynamic_cast<Container*>(get_parent())) {
-        p->queue_sort();
+    if (Control* p = _layout_parent()) {
+        p->queue_layout();
         p->update_minimum_size();
     } else {
         _apply_anchors();
     }
-    if (Container* self = dynamic_cast<Container*>(this)) {
-        self->_sort_queued = false;
-        self->queue_sort();
-    }
+}
+
+void Control::children_reordered() {
+    // A container places its children in their order.
+    if (lays_out_children()) queue_layout();
 }
 
 void Control::exit_tree() {
     if (GuiState* g = _gui()) g->forget(this);
     _hovered = false;
-    if (Container* p = dynamic_cast<Container*>(get_parent())) {
-        p->queue_sort();
+    if (Control* p = _layout_parent()) {
+        p->queue_layout();
         p->update_minimum_size();
     }
 }
@@ -592,8 +592,8 @@ void Control::on_visibility_changed() {
     if (!is_visible()) {
         if (GuiState* g = _gui()) g->forget(this);
     }
-    if (Container* p = dynamic_cast<Container*>(get_parent())) {
-        p->queue_sort();
+    if (Control* p = _layout_parent()) {
+        p->queue_layout();
         p->update_minimum_size();
     }
 }
@@ -607,6 +607,11 @@ Control* Control::focused(SceneTree* tree) {
     return g ? g->focus() : nullptr;
 }
 
-void Control::_queue_for_layout(Container* c) {
+Control* Control::_layout_parent() const {
+    Control* p = parent_control();
+    return p && p->lays_out_children() ? p : nullptr;
+}
+
+void Control::_queue_for_layout(Control* c) {
     if (GuiState* g = GuiState::find(c->get_tree())) g->queue(c);
 }

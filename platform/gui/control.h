@@ -22,11 +22,10 @@
 #include <array>
 #include <string>
 
+#include "platform/base/rect2.h"
 #include "platform/scene/canvas_item.h"
 #include "platform/scene/input_event.h"
-#include "platform/base/rect2.h"
 
-class Container;
 class GuiState;
 
 class Control : public CanvasItem {
@@ -154,11 +153,19 @@ class Control : public CanvasItem {
     }
     // Called after the size changed (before `resized` is emitted).
     virtual void size_changed() {}
+    // A control that places its children itself (a Container) says so here; the
+    // layout pass then runs run_layout once queue_layout was asked. The layout is
+    // reached through these, so this unit does not know the containers.
+    virtual bool lays_out_children() const { return false; }
+    virtual void queue_layout() {}
+    virtual bool layout_queued() const { return false; }
+    virtual void run_layout() {}
     virtual void focus_changed(bool focused) { (void)focused; }
     virtual void hover_changed(bool hovered) { (void)hovered; }
 
     void enter_tree() override;
     void exit_tree() override;
+    void children_reordered() override;
     void on_visibility_changed() override;
 
     // The parent as a control, when it is one.
@@ -177,7 +184,9 @@ class Control : public CanvasItem {
     void _offsets_from_rect();
     void _place_anchored_children();
     GuiState* _gui() const;
-    static void _queue_for_layout(Container* c);
+    static void _queue_for_layout(Control* c);
+    // The parent when it lays this control out (a container), else null.
+    Control* _layout_parent() const;
 
     Vec2 _position;
     Vec2 _size;

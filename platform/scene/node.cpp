@@ -71,6 +71,7 @@ void Node::move_child(Node* child, int index) {
     std::unique_ptr<Node> tmp = std::move(_children[from]);
     _children.erase(_children.begin() + from);
     _children.insert(_children.begin() + index, std::move(tmp));
+    children_reordered();
 }
 
 int Node::get_index() const {

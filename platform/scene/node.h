@@ -169,6 +169,10 @@ class Node {
     // The back request, sent to the current screen when nothing else handled it.
     virtual void back_requested() {}
 
+  protected:
+    // Called after move_child changed the order of the children (a container re-lays them).
+    virtual void children_reordered() {}
+
   private:
     friend class SceneTree;
 

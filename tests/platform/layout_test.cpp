@@ -243,3 +243,20 @@ TEST_F(LayoutTest, AnchorsFollowTheParent) {
     app.step();
     EXPECT_EQ(s->size().x, 1000);
 }
+
+TEST_F(LayoutTest, MovingAChildReLaysTheContainer) {
+    auto row = std::make_unique<BoxContainer>(false);
+    row->set_separation(0);
+    Control* a = row->add(block(Vec2(50, 10)));
+    Control* b = row->add(block(Vec2(30, 10)));
+    BoxContainer* r = top(std::move(row), Rect2(0, 0, 200, 10));
+    app.step();
+    ASSERT_EQ(b->position().x, 50);
+    r->move_child(b, 0);
+    app.step();
+    EXPECT_EQ(b->position().x, 0) << "the moved child is placed at its new index";
+    EXPECT_EQ(a->position().x, 30);
+    r->move_child(b, 0);
+    app.step();
+    EXPECT_EQ(b->position().x, 0) << "a move to the same place changes nothing";
+}
