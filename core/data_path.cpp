@@ -12,6 +12,11 @@ KvData::Reader& installed() {
     static KvData::Reader reader;
     return reader;
 }
+
+KvData::Exists& installed_exists() {
+    static KvData::Exists exists;
+    return exists;
+}
 } // namespace
 
 std::string KvData::root() {
@@ -58,4 +63,15 @@ std::string KvData::read_text(const std::string& rel, bool& ok) {
 
 KvData::Reader KvData::set_reader(Reader reader) {
     return std::exchange(installed(), std::move(reader));
+}
+
+bool KvData::exists(const std::string& rel) {
+    const Exists& test = installed_exists();
+    if (test && test(rel)) return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path(rel), ec);
+}
+
+KvData::Exists KvData::set_exists(Exists exists) {
+    return std::exchange(installed_exists(), std::move(exists));
 }

@@ -4,7 +4,9 @@
 // The root is the environment variable KORVANE_DATA when set and not empty, else
 // the current directory. The platform layer may install a reader that is asked
 // first (for instance the files of a mounted update pack); when it has no such
-// file, the file under the root is read. Meant for the main thread.
+// file, the file under the root is read. Beside it, an existence test may be
+// installed the same way, so `exists` sees the files a pack adds. Meant for the
+// main thread.
 #pragma once
 
 #include <functional>
@@ -14,6 +16,8 @@ class KvData {
   public:
     // Fills text and answers true when it supplies the file; false passes it on.
     using Reader = std::function<bool(const std::string& rel, std::string& text)>;
+    // Answers true when it knows the file exists; false passes the question on.
+    using Exists = std::function<bool(const std::string& rel)>;
 
     // KORVANE_DATA, or "." when unset or empty.
     static std::string root();
@@ -27,4 +31,9 @@ class KvData {
 
     // Installs a reader; an empty one reads only from disk. Returns the old reader.
     static Reader set_reader(Reader reader);
+
+    // Whether the file exists: the installed test first, then a regular file at path(rel).
+    static bool exists(const std::string& rel);
+    // Installs the existence test; an empty one looks only on disk. Returns the old one.
+    static Exists set_exists(Exists exists);
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/json.h"
+#include "core/log.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/device/files.h"
 #include "platform/scene/scene_tree.h"
@@ -413,9 +414,13 @@ std::optional<Radio::Address> Radio::parse_url(const std::string& u) {
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         a.port = std::stoi(digits);
+        if (a.port < 1 || a.port > 65535) {
+            KvLog::warn("Radio: port " + digits + " is not between 1 and 65535");
+            return std::nullopt;
+        }
         host = host.substr(0, last);
     }
-    if (host.empty() || a.port <= 0) return std::nullopt;
+    if (host.empty()) return std::nullopt;
     a.host = host;
     return a;
 }

@@ -2,8 +2,8 @@
 
 #include "core/log.h"
 #include "platform/device/files.h"
-#include "platform/net/http_request.h"
 #include "platform/device/os.h"
+#include "platform/net/http_request.h"
 #include "platform/scene/scene_tree.h"
 #include "services/boot.h"
 #include "services/server_base.h"
@@ -20,6 +20,19 @@ size_t characters(const std::string& text) {
 } // namespace
 
 Updater::Updater() : Node("Updater") {}
+
+void Updater::enter_tree() {
+    // A download killed with the game leaves its part behind: nothing ever finishes it.
+    const std::string suffix = PART_SUFFIX;
+    for (const std::string& name : Files::list_dir(Boot::DIR)) {
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string path = std::string(Boot::DIR) + "/" + name;
+        if (path == _part) continue;
+        if (!Files::remove(path)) KvLog::warn("Updater: cannot remove " + path);
+    }
+}
 
 Updater::~Updater() {
     if (_request) _request->cancel();

@@ -9,7 +9,9 @@
 // Boot::install, so Boot mounts it at the next start. Each step is reported
 // through `status` with one of the French texts below and whether the control
 // must stay disabled meanwhile. A pack larger than MAX_PACK_BYTES is refused.
-// There are no retries: the player presses the control again. Main thread.
+// There are no retries: the player presses the control again. A ".part" file
+// left in the update folder by a download that was cut short (the game killed)
+// is removed when the updater enters the tree. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,8 @@
 
 #include "core/json.h"
 #include "core/tr.h"
-#include "platform/scene/node.h"
 #include "platform/base/signal.h"
+#include "platform/scene/node.h"
 #include "services/boot.h"
 
 class HttpRequest;
@@ -46,6 +48,7 @@ class Updater : public Node {
 
     Updater();
     ~Updater() override;
+    void enter_tree() override;
 
     // (text, busy): one of the texts above, and whether the update control waits.
     Signal<const std::string&, bool> status;

@@ -159,6 +159,7 @@ std::string Files::find_user_root(const std::string& given) {
 void Files::install_data_reader() {
     KvData::set_reader(
         [](const std::string& rel, std::string& text) { return read(RES + rel, text); });
+    KvData::set_exists([](const std::string& rel) { return exists(RES + rel); });
 }
 
 bool Files::mount(const std::string& zip_path) {

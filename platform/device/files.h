@@ -35,7 +35,8 @@ class Files {
     // The user folder: given, else KORVANE_USER, else $XDG_DATA_HOME/korvane, else
     // ~/.local/share/korvane.
     static std::string find_user_root(const std::string& given);
-    // Makes core's packaged-file reader (KvData) read through the packs and the data root.
+    // Makes core's packaged-file reader and existence test (KvData) go through the packs
+    // and the data root.
     static void install_data_reader();
 
     // Mounts a zip pack over the packaged files; false (nothing mounted) when it cannot be read.

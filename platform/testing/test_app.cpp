@@ -65,6 +65,7 @@ TestApp::~TestApp() {
     _tree.reset();
     Files::unmount_all();
     KvData::set_reader(nullptr);
+    KvData::set_exists(nullptr);
     Files::set_user_root(_old_user_root);
     std::error_code ec;
     std::filesystem::remove_all(_user_dir, ec);

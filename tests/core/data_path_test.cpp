@@ -80,3 +80,24 @@ TEST(DataPath, ReaderIsAskedFirstAndTheDiskOtherwise) {
     KvData::set_reader(old);
     EXPECT_EQ(KvData::read_text("data/a.json", ok), "disk a");
 }
+
+TEST(DataPath, ExistenceTestIsAskedFirstAndTheDiskOtherwise) {
+    const std::string dir = std::string(KV_BINARY_DIR) + "/data_path_exists_test";
+    std::filesystem::create_directories(dir + "/data/sub");
+    std::ofstream(dir + "/data/on_disk.png") << "png";
+    DataRoot root(dir.c_str());
+    struct Case {
+        const char* rel;
+        bool plain, with_pack;
+    };
+    const Case cases[] = {{"data/on_disk.png", true, true},
+                          {"data/from_pack.png", false, true},
+                          {"data/nowhere.png", false, false},
+                          {"data/sub", false, false}};
+    for (const Case& c : cases) EXPECT_EQ(KvData::exists(c.rel), c.plain) << c.rel;
+    KvData::Exists old =
+        KvData::set_exists([](const std::string& rel) { return rel == "data/from_pack.png"; });
+    for (const Case& c : cases) EXPECT_EQ(KvData::exists(c.rel), c.with_pack) << c.rel;
+    KvData::set_exists(old);
+    EXPECT_FALSE(KvData::exists("data/from_pack.png"));
+}

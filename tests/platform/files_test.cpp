@@ -84,6 +84,8 @@ TEST_F(FilesTest, MountedPackHidesThePackagedFileAndListingsMerge) {
     bool core_ok = false;
     EXPECT_EQ(KvData::read_text("data/a.json", core_ok), "{\"from\":\"pack\"}");
     EXPECT_TRUE(core_ok);
+    EXPECT_TRUE(KvData::exists("data/c.json")) << "a file only the pack has";
+    EXPECT_FALSE(KvData::exists("data/none.json"));
     // A later pack hides an earlier one.
     ASSERT_TRUE(Files::mount(make_zip("korvane-13.zip", {{"data/a.json", "13"}})));
     std::string a;
@@ -93,6 +95,7 @@ TEST_F(FilesTest, MountedPackHidesThePackagedFileAndListingsMerge) {
     EXPECT_TRUE(Files::read("res://data/a.json", a));
     EXPECT_EQ(a, "{\"from\":\"packaged\"}");
     EXPECT_FALSE(Files::exists("res://data/c.json"));
+    EXPECT_FALSE(KvData::exists("data/c.json"));
 }
 
 TEST_F(FilesTest, DamagedOrMissingPackMountsNothing) {

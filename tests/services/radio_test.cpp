@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/log.h"
 #include "platform/audio/audio_recording_mixer.h"
 #include "platform/audio/audio_soft_mixer.h"
 #include "platform/device/files.h"
@@ -304,6 +305,9 @@ TEST(RadioAddress, ParseUrl) {
         {"http://radio.example:80x/live", false, false, "", 0, ""},
         {"http://radio.example:/live", false, false, "", 0, ""},
         {"http://radio.example:0/live", false, false, "", 0, ""},
+        {"http://radio.example:65535/live", true, false, "radio.example", 65535, "/live"},
+        {"http://radio.example:65536/live", false, false, "", 0, ""},
+        {"http://radio.example:99999999/live", false, false, "", 0, ""},
         {"HTTP://radio.example/", false, false, "", 0, ""},
     };
     for (const Case& c : cases) {
@@ -315,6 +319,9 @@ TEST(RadioAddress, ParseUrl) {
         EXPECT_EQ(a->port, c.port) << c.url;
         EXPECT_EQ(a->path, c.path) << c.url;
     }
+    KvLog::Capture cap;
+    EXPECT_FALSE(Radio::parse_url("http://radio.example:70000/"));
+    EXPECT_TRUE(cap.contains("port 70000 is not between 1 and 65535"));
 }
 
 TEST_F(RadioTest, StationListChoosesTheAddress) {

@@ -275,6 +275,20 @@ TEST_F(UpdaterTest, StoreBuildDoesNothing) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(UpdaterTest, APartLeftByAKilledDownloadIsRemovedAtTheNextStart) {
+    ASSERT_TRUE(Files::make_dirs(Boot::DIR));
+    const std::string part = Boot::pack_path("korvane-700.zip") + Updater::PART_SUFFIX;
+    const std::string pack_file = Boot::pack_path("korvane-699.zip");
+    const std::string other = std::string(Boot::DIR) + "/notes.txt";
+    for (const std::string& f : {part, pack_file, other}) ASSERT_TRUE(Files::write(f, "octets"));
+    updater->queue_free();
+    app->step();
+    app->root()->add(std::make_unique<Updater>());
+    EXPECT_FALSE(Files::exists(part)) << "the cut download is gone";
+    EXPECT_TRUE(Files::exists(pack_file)) << "a finished pack stays";
+    EXPECT_TRUE(Files::exists(other));
+}
+
 TEST_F(UpdaterTest, StoreChecksTheDigestAndMovesThePart) {
     ASSERT_TRUE(Files::make_dirs(Boot::DIR));
     const std::string part = Boot::pack_path("korvane-600.zip") + Updater::PART_SUFFIX;
