@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int W = 1640;
-constexpr int H = 1760;
+constexpr int H = 1960;
 
 class Page : public Control {
   public:
@@ -66,8 +66,8 @@ void paint(Canvas& c) {
                 const Vec2 center(x0 + 30.0f + float(mode) * 70.0f,
                                   y0 + 24.0f + float(team) * 82.0f + s / 2.0f);
                 c.rect(Rect2(center.x - 30, center.y + s / 2 - 1, 60, 2), UI::LINE);
-                // Mid-cycle, the throw caught early in its flight so it stays in its card.
-                const float t = pose == "toss" ? 0.3f : 0.5f;
+                // Mid-cycle; the throw held up in the hands so it stays in its card.
+                const float t = pose == "toss" ? 0.15f : 0.5f;
                 MouseDraw::draw(c, center, s, team, pose, 1.0f, 1.0f, t, 0.0f, false,
                                 MouseDraw::BoxMode(mode));
             }
@@ -157,6 +157,19 @@ void paint(Canvas& c) {
         picture(c, "adv-" + id, Rect2(ax + 30, y + 172, 40, 60));
         caption(c, Vec2(ax, y + 250), id.substr(0, 12), UI::MUTED, 11);
     }
+
+    // The props at a large size, through their poses, and a throw in four moments.
+    y = 1730;
+    caption(c, Vec2(16, y), "Accessoires", UI::INK, 15);
+    const char* prop_poses[] = {"dizzy", "cry", "sit", "nap"};
+    for (int k = 0; k < 4; ++k) {
+        MouseDraw::draw(c, Vec2(110.0f + float(k) * 230.0f, y + 110), 160, k % 2, prop_poses[k], 1,
+                        1, 0.5f, 0, false, MouseDraw::BOX_DOWN);
+    }
+    const float throws[] = {0.06f, 0.3f, 0.485f, 0.94f};
+    for (int k = 0; k < 4; ++k)
+        MouseDraw::draw(c, Vec2(1030.0f + float(k) * 150.0f, y + 120), 120, 0, "toss", -1, 1,
+                        throws[k], 0, false, MouseDraw::BOX_DOWN);
 }
 
 } // namespace

@@ -73,7 +73,9 @@ TEST_F(FlatPictures, EveryPictureLoadsAtItsSizeAndShowsSomething) {
         }
         const float share = opaque_share(*tex);
         EXPECT_GT(share, 0.05f) << c.name << " shows something";
-        if (c.name != "manche-tige") EXPECT_LT(share, 0.97f) << c.name << " has a shape";
+        if (c.name != "manche-tige") {
+            EXPECT_LT(share, 0.97f) << c.name << " has a shape";
+        }
     }
 }
 

@@ -302,7 +302,7 @@ def dogecoine(c):
 
 def dal_brasko(c):
     """The tycoon: dark suit, red tie, an orbiting helmet, a small planet in his hand."""
-    suit = "#2E3140"
+    suit = "#414A6B"
     e = legs(suit, shoe="#17181F", top=228)
     e += torso(suit, top=160, bottom=240)
     e.append(poly([(84, 162), (100, 196), (116, 162)], WHITE, O * 0.7))
@@ -358,24 +358,24 @@ def orbe(c):
     """A chrome sphere with one great scanning eye, on three little feet."""
     e = []
     for x in (66, 100, 134):
-        e += limb([(x, 230), (x + (x - 100) * 0.2, 282)], 12, "#7B8290", O)
+        e += limb([(x, 210), (x + (x - 100) * 0.2, 282)], 12, "#7B8290", O)
         e.append(ellipse(x + (x - 100) * 0.2, 288, 16, 7, DARK, O))
     e.append(gradient("chrome", shade(c, -0.55), shade(c, 0.25)))
-    e.append(circle(100, 150, 92, "url(#chrome)", O))
-    e.append(path("M30 124 Q44 74 92 62", "none", 10, stroke=WHITE, extra=' stroke-opacity="0.8"'))
-    e.append(circle(100, 150, 66, WHITE, O))
-    e.append(circle(100, 150, 44, "#5EC8D8", O * 0.7))
-    e.append(circle(100, 150, 34, "none", 3, stroke="#2C8A9C"))
-    e.append(circle(100, 150, 20, INK, 0))
-    e.append(circle(90, 140, 8, WHITE, 0))
-    e.append(circle(112, 160, 3.5, WHITE, 0))
+    e.append(circle(100, 130, 90, "url(#chrome)", O))
+    e.append(path("M30 104 Q44 54 92 42", "none", 10, stroke=WHITE, extra=' stroke-opacity="0.8"'))
+    e.append(circle(100, 130, 66, WHITE, O))
+    e.append(circle(100, 130, 44, "#5EC8D8", O * 0.7))
+    e.append(circle(100, 130, 34, "none", 3, stroke="#2C8A9C"))
+    e.append(circle(100, 130, 20, INK, 0))
+    e.append(circle(90, 120, 8, WHITE, 0))
+    e.append(circle(112, 140, 3.5, WHITE, 0))
     # lashes (she is an orb of taste) and scanning lines
     for a in (-150, -120, -90, -60, -30):
         r0, r1 = 68, 84
-        x0, y0 = 100 + r0 * math.cos(math.radians(a)), 150 + r0 * math.sin(math.radians(a))
-        x1, y1 = 100 + r1 * math.cos(math.radians(a)), 150 + r1 * math.sin(math.radians(a))
+        x0, y0 = 100 + r0 * math.cos(math.radians(a)), 130 + r0 * math.sin(math.radians(a))
+        x1, y1 = 100 + r1 * math.cos(math.radians(a)), 130 + r1 * math.sin(math.radians(a))
         e.append(path(f"M{pts([(x0, y0)])} L{pts([(x1, y1)])}", "none", O * 0.8))
-    e.append(path("M22 232 Q100 250 178 232", "none", 4, stroke="#5EC8D8", extra=' stroke-opacity="0.8"'))
+    e.append(path("M26 212 Q100 232 174 212", "none", 4, stroke="#5EC8D8", extra=' stroke-opacity="0.8"'))
     return e
 
 
@@ -448,7 +448,7 @@ def ouafeur(c):
 
 def carte_graphique(c):
     """The graphics card in a black leather jacket, two fans spinning on her chest."""
-    jacket = "#26242A"
+    jacket = "#3D3640"
     e = legs("#2E2E36", shoe="#111116", top=230)
     e += torso(jacket, top=160, bottom=242, half_top=44, half_bottom=46)
     e.append(rect(66, 168, 68, 68, shade(c, 0.25), 8, O * 0.8))
@@ -462,7 +462,7 @@ def carte_graphique(c):
     # open jacket lapels over the card
     e.append(path("M56 170 L78 164 L74 236 L56 240 Z", jacket, O * 0.8))
     e.append(path("M144 170 L122 164 L126 236 L144 240 Z", jacket, O * 0.8))
-    e.append(path("M60 182 L70 178", "none", 4, stroke="#55525C"))
+    e.append(path("M60 182 L70 178", "none", 4, stroke="#6E6577"))
     e += arm((58, 176), (40, 212), (58, 236), jacket)
     e += arm((142, 176), (168, 166), (172, 132), jacket, thumb=-2.4)
     e.append(path("M160 118 L170 96 M176 120 L192 104 M182 132 L198 128", "none", 4, stroke=CHEESE))
