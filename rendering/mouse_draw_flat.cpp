@@ -1,7 +1,10 @@
 // The flat look of MouseDraw: pre-drawn body pictures over two stroked legs, the flat
 // floor carton, the tossed carton, the RAM stick, the props and the four-point star.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/cosmetics.h"
 #include "core/json.h"
@@ -24,6 +27,34 @@ float smoothstep(float x) {
 
 Color at_alpha(Color c, float alpha) {
     return c.with_alpha(c.a * alpha);
+}
+
+// Points for one polyline or polygon, kept between frames so drawing allocates nothing
+// once the canvas has grown (main thread only, one shape at a time).
+std::vector<Vec2>& scratch(size_t n) {
+    static std::vector<Vec2> points;
+    points.resize(n);
+    return points;
+}
+
+// The names of the fixed pictures, made once, so looking them up allocates nothing.
+const std::string& name_of(const char* name) {
+    static const std::array<std::string, 11> names{MouseDraw::PIECES[0].pictures[0],
+                                                   MouseDraw::PIECES[0].pictures[1],
+                                                   MouseDraw::PIECES[1].pictures[0],
+                                                   MouseDraw::PIECES[1].pictures[1],
+                                                   MouseDraw::PIECES[2].pictures[0],
+                                                   MouseDraw::PIECES[2].pictures[1],
+                                                   MouseDraw::PIECES[3].pictures[0],
+                                                   MouseDraw::PIECES[3].pictures[1],
+                                                   MouseDraw::SHOE,
+                                                   MouseDraw::BOX,
+                                                   MouseDraw::RAM_ICON};
+    for (const std::string& n : names)
+        if (n == name) return n;
+    static std::string other;
+    other = name;
+    return other;
 }
 
 // The rig's "objets" table, read once from the packaged rig file.
@@ -67,7 +98,7 @@ struct Cargo {
 Cargo cargo() {
     if (!MouseDraw::ram) return {};
     if (MouseDraw::ram_icon) {
-        if (auto icon = Assets::tex(MouseDraw::RAM_ICON)) return {icon, true};
+        if (auto icon = Assets::tex(name_of(MouseDraw::RAM_ICON))) return {icon, true};
     }
     const std::string name = rig_ram_name();
     if (name.empty()) return {};
@@ -82,7 +113,7 @@ constexpr Rect2 FLOOR_BOX{MouseDraw::BOX_X * MouseDraw::PX, -MouseDraw::BOX_SIZE
 void carton(Canvas& ci, const Rect2& rect, int team, float alpha) {
     const Color tint(1, 1, 1, alpha);
     if (MouseDraw::draw_ram(ci, rect, team, tint)) return;
-    if (auto box = Assets::tex(MouseDraw::BOX)) ci.texture_rect(box, rect, tint);
+    if (auto box = Assets::tex(name_of(MouseDraw::BOX))) ci.texture_rect(box, rect, tint);
 }
 
 } // namespace
@@ -122,12 +153,15 @@ void MouseDraw::_leg(Canvas& ci, const Transform2D& m, Vec2 hip, float a, float 
     const Vec2 ankle = hip + (_dir(a) + _dir(a + k)) * (LEG_REACH / 2.0f);
     const Vec2 knee = _knee(hip, ankle);
     const Transform2D base = ci.transform();
-    const std::vector<Vec2> line{m.xform(hip), m.xform(knee), m.xform(ankle)};
+    std::vector<Vec2>& line = scratch(3);
+    line[0] = m.xform(hip);
+    line[1] = m.xform(knee);
+    line[2] = m.xform(ankle);
     const float width = LEG_W * s;
     ci.polyline(line, ink, width + 2.0f * std::max(Metrics::INK * s, 0.5f), true, LineJoin::ROUND,
                 LineCap::ROUND);
     ci.polyline(line, cloth, width, true, LineJoin::ROUND, LineCap::ROUND);
-    if (auto shoe = Assets::tex(SHOE)) {
+    if (auto shoe = Assets::tex(name_of(SHOE))) {
         const Transform2D frame = m * Transform2D::translation(ankle) *
                                   Transform2D::rotation(SHOE_FLAT - 0.7f * (a + k)) *
                                   Transform2D::scaling(Vec2(1.0f / PX, 1.0f / PX));
@@ -237,9 +271,10 @@ void MouseDraw::_set_rig_objects(const Json* objects) {
 
 void MouseDraw::_star(Canvas& ci, Vec2 c, float r, Color color, Color line, float w) {
     const float in = 0.35f * r;
-    const std::vector<Vec2> points{c + Vec2(0, -r),  c + Vec2(in, -in), c + Vec2(r, 0),
-                                   c + Vec2(in, in), c + Vec2(0, r),    c + Vec2(-in, in),
-                                   c + Vec2(-r, 0),  c + Vec2(-in, -in)};
+    const Vec2 offsets[8] = {{0, -r}, {in, -in}, {r, 0},  {in, in},
+                             {0, r},  {-in, in}, {-r, 0}, {-in, -in}};
+    std::vector<Vec2>& points = scratch(8);
+    for (size_t k = 0; k < 8; ++k) points[k] = c + offsets[k];
     ci.polygon(points, color);
     if (line.a > 0.0f) ci.polyline(points, line, w, true, LineJoin::MITER, LineCap::BUTT, true);
 }
@@ -274,7 +309,7 @@ void MouseDraw::_prop(Canvas& ci, const PropAnchors& at, float s, std::string_vi
         ci.rect(Rect2(-10, -27, 20, 6), Color(0.45f, 0.28f, 0.15f, alpha));
         ci.rect(cup, ink, false, rim);
         for (int i = 0; i < 2; ++i) {
-            std::vector<Vec2> steam(6);
+            std::vector<Vec2>& steam = scratch(6);
             for (int k = 0; k < 6; ++k)
                 steam[size_t(k)] =
                     Vec2(-5.0f + 10.0f * float(i) +
@@ -325,7 +360,7 @@ void MouseDraw::_draw_flat(Canvas& ci, Vec2 center, float s, int team, PoseName 
          Color(1, 1, 1, alpha), s);
 
     const FlatPiece* body = &piece(flat_piece(pose, box));
-    std::shared_ptr<Texture> picture = Assets::tex(body->pictures[team == 0 ? 0 : 1]);
+    std::shared_ptr<Texture> picture = Assets::tex(name_of(body->pictures[team == 0 ? 0 : 1]));
     Color tint(1, 1, 1, alpha);
     bool complete = false;
     const std::string outfit = KvJson::get_text(cosm, "tenue");
