@@ -1,9 +1,11 @@
 // Draws every key of every pose as a stick figure straight from its channels, and saves the
 // page as build/.../pose_sheet.png, so the poses can be judged without any look.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rendering/mouse_draw.h"
 #include "tests/platform/render_support.h"
@@ -21,7 +23,6 @@ const Color FLOOR = Color::hex(0xE0C49A);
 const Color SHARED = Color::hex(0xF6B92B);
 
 // Stick proportions, figure units.
-constexpr float HIP_H = 0.309f;
 constexpr float THIGH = 0.15f, SHIN = 0.145f, FOOT = 0.07f;
 constexpr float TORSO = 0.27f, SHOULDER = 0.24f;
 constexpr float UPPER_ARM = 0.13f, FOREARM = 0.12f;
@@ -31,12 +32,21 @@ Vec2 dir(float a) {
     return MouseDraw::_dir(a);
 }
 
+// The floor carton a seat pose sits on, in front of the feet.
+void carton(Canvas& c, Vec2 feet, float s) {
+    const Vec2 box = MouseDraw::box_size() * s;
+    const Rect2 r(feet.x + MouseDraw::BOX_X * s, feet.y - box.y, box.x, box.y);
+    c.rect(r, Color::hex(0xC99A5B));
+    c.rect(r, INK, false, std::max(1.5f, 0.02f * s));
+}
+
 // One figure of size s with its feet at `feet`, facing right.
-void stick(Canvas& c, Vec2 feet, float s, const PoseFrame& p) {
+void stick(Canvas& c, Vec2 feet, float s, const PoseFrame& p, bool seat) {
     const float sq = p[F::SQ];
     const auto at = [&](Vec2 u) { return feet + Vec2(u.x * (1 + sq), u.y * (1 - sq)) * s; };
     const float w = std::max(2.0f, 0.035f * s);
-    const Vec2 hip(p[F::X], -HIP_H + p[F::Y]);
+    // The flat figure's hips, so a seated figure lands on its carton as there.
+    const Vec2 hip = MouseDraw::HIP + Vec2(p[F::X], p[F::Y]);
     const Vec2 up(std::sin(p[F::LEAN]), -std::cos(p[F::LEAN]));
     const Vec2 neck = hip + up * TORSO;
     const Vec2 shoulder = hip + up * SHOULDER;
@@ -57,6 +67,7 @@ void stick(Canvas& c, Vec2 feet, float s, const PoseFrame& p) {
         c.circle(at(hand), w * 0.9f, col);
     };
 
+    if (seat) carton(c, feet, s);
     leg(p[F::LEG2], p[F::KNEE2], FAR);
     arm(p[F::ARM2], p[F::ELBOW2], FAR);
     c.line(at(hip), at(neck), INK, w * 1.4f, true, LineCap::ROUND);
@@ -91,6 +102,79 @@ void stick(Canvas& c, Vec2 feet, float s, const PoseFrame& p) {
     arm(p[F::ARM], p[F::ELBOW], NEAR);
 }
 
+// A stand-in for the ghost look beside each key: only the key's squash, lift, shift, lean and
+// legs shape a sheet with two boots, as the ghost takes them, and its eyes show the eye state.
+void ghost(Canvas& c, Vec2 feet, float s, std::string_view pose, const PoseFrame& p) {
+    const bool resting = pose == "stand" || pose == "sit" || pose == "think" || pose == "look_up" ||
+                         pose == "point" || pose == "shrug" || pose == "tap_foot" ||
+                         std::find(MouseDraw::HALL_POSES.begin(), MouseDraw::HALL_POSES.end(),
+                                   pose) != MouseDraw::HALL_POSES.end();
+    float lift = -p[F::Y], dx = MouseDraw::is_seat(pose) ? 0.0f : p[F::X];
+    float sx = 1 + p[F::SQ], sy = 1 - p[F::SQ];
+    float lean = std::clamp(0.45f * p[F::LEAN], -0.25f, 0.25f), skew = 0.0f;
+    if (pose == "walk") {
+        lean = 0.07f;
+        skew = -0.14f;
+    } else if (pose == "fall") {
+        sx = 0.95f;
+        sy = 1.1f;
+    } else if (resting) {
+        sx = sy = 1;
+        if (pose == "stand") lift = 0;
+    }
+    const auto boot = [](float x0, float leg, float knee) {
+        return std::array<float, 3>{
+            x0 + std::clamp(0.12f * std::sin(leg), -0.11f, 0.13f),
+            -std::clamp(0.05f * (1 - std::cos(leg)) - 0.02f * std::min(knee, 0.0f), 0.0f, 0.08f),
+            std::clamp(-0.35f * leg, -0.5f, 0.4f)};
+    };
+    constexpr float HEM_UP = 0.1f;
+    const Vec2 box = MouseDraw::box_size();
+    if (MouseDraw::is_seat(pose)) {
+        carton(c, feet, s);
+        if (p[F::X] > 0.2f) {
+            dx = MouseDraw::BOX_X + 0.5f * box.x;
+            lift = box.y - 0.8f * HEM_UP;
+        }
+    }
+    const Vec2 origin = feet + Vec2(dx * s, -lift * s);
+    const auto pose_at = [&](Vec2 u) { return origin + Vec2(u.x * sx, u.y * sy) * s; };
+    const Vec2 ax(std::cos(lean), std::sin(lean));
+    const Vec2 ay(-std::sin(lean + skew), std::cos(lean + skew));
+    const auto body_at = [&](Vec2 u) { return pose_at(Vec2(0, -HEM_UP) + ax * u.x + ay * u.y); };
+
+    const Color cloth = Color::hex(0xF2EEE6), ink = INK;
+    for (const auto& b :
+         {boot(-0.07f, p[F::LEG2], p[F::KNEE2]), boot(0.06f, p[F::LEG_F], p[F::KNEE_F])}) {
+        const Vec2 at = pose_at(Vec2(b[0], b[1]));
+        const Vec2 toe = Vec2(std::cos(b[2]), std::sin(b[2])) * (0.07f * s);
+        c.line(at - toe * 0.4f, at + toe, ink, 0.06f * s, true, LineCap::ROUND);
+    }
+    std::vector<Vec2> outline;
+    for (int i = 0; i <= 16; ++i) {
+        const float a = 3.14159265f * float(i) / 16.0f;
+        outline.push_back(body_at(Vec2(-0.28f * std::cos(a), -0.5f - 0.28f * std::sin(a))));
+    }
+    for (int i = 0; i <= 12; ++i) {
+        const float x = 0.28f - 0.56f * float(i) / 12.0f;
+        outline.push_back(body_at(Vec2(x, -0.03f * std::abs(std::sin(float(i) * 0.785f)))));
+    }
+    c.polygon(outline, cloth);
+    c.polyline(outline, ink, std::max(1.5f, 0.03f * s), true, LineJoin::ROUND, LineCap::ROUND,
+               true);
+    const float eye = p[F::EYE];
+    for (float ex : {0.02f, 0.15f}) {
+        const Vec2 at = body_at(Vec2(ex, -0.55f - 0.15f * p[F::HEAD]));
+        if (eye < 0.2f) {
+            c.line(at - Vec2(0.03f, 0) * s, at + Vec2(0.03f, 0) * s, ink, 0.025f * s);
+        } else {
+            const float r = (eye > 1.2f ? 0.05f : 0.035f) * s;
+            c.circle(at, r, ink);
+            if (eye > 1.2f) c.circle(at - Vec2(0.012f, 0.015f) * s, r * 0.35f, Color::white());
+        }
+    }
+}
+
 std::string attributes(const PoseEntry& e) {
     std::string out;
     for (auto [k, v] : {std::pair<const char*, std::string_view>{"prop", e.prop},
@@ -112,7 +196,7 @@ TEST_F(PoseSheet, EveryKeyOfEveryPoseAsAStickFigure) {
     const auto bold = font_file("Inter-Bold.ttf");
     const PoseKeys& keys = MouseDraw::_keys();
 
-    constexpr float S = 96, CELL_W = 104, CELL_H = 150, LABEL_W = 116;
+    constexpr float S = 96, GHOST_S = 62, CELL_W = 180, CELL_H = 150, LABEL_W = 116;
     constexpr int COLUMNS = 2, MAX_KEYS = 10;
     const int rows = (MouseDraw::POSE_COUNT + COLUMNS - 1) / COLUMNS;
     const float col_w = LABEL_W + MAX_KEYS * CELL_W + 20;
@@ -121,8 +205,8 @@ TEST_F(PoseSheet, EveryKeyOfEveryPoseAsAStickFigure) {
     Canvas c;
     c.rect(Rect2(0, 0, float(W), float(H)), PAPER, true, 1, false);
     c.string(bold, Vec2(20, 36),
-             "Poses: every key, near side blue, far side dark; gold frame = "
-             "a shared key frame",
+             "Poses: every key as a stick figure (near side blue, far side dark) and as the ghost "
+             "takes it; gold frame: a shared key frame; seats on a floor carton",
              20, INK);
     for (int i = 0; i < MouseDraw::POSE_COUNT; ++i) {
         const PoseEntry& e = MouseDraw::POSES[size_t(i)];
@@ -139,9 +223,10 @@ TEST_F(PoseSheet, EveryKeyOfEveryPoseAsAStickFigure) {
                                 }) > 1;
             c.rect(Rect2(cx + 2, y0 + 2, CELL_W - 4, CELL_H - 8), shared ? SHARED : FLOOR, false,
                    shared ? 2.0f : 1.0f);
-            const Vec2 feet(cx + CELL_W * 0.45f, y0 + CELL_H - 22);
+            const Vec2 feet(cx + CELL_W * 0.32f, y0 + CELL_H - 22);
             c.line(Vec2(cx + 6, feet.y), Vec2(cx + CELL_W - 6, feet.y), FLOOR, 2);
-            stick(c, feet, S, frames[k]);
+            stick(c, feet, S, frames[k], MouseDraw::is_seat(e.name));
+            ghost(c, feet + Vec2(CELL_W * 0.48f, 0), GHOST_S, e.name, frames[k]);
             char phase[16];
             std::snprintf(phase, sizeof phase, "%zu  t %.2f", k,
                           frames.size() > 1 ? float(k) / float(frames.size() - 1) : 0.0f);

@@ -316,12 +316,12 @@ TEST(PoseTable, KeyCountsSharedFramesAttributesAndMovingChannels) {
         const std::string seq = c.keys;
         ASSERT_EQ(frames.size(), seq.size()) << "key count";
         for (size_t a = 0; a < seq.size(); ++a) {
-            if (seq[a] == 'r') EXPECT_EQ(frames[a], MouseDraw::REST) << "key " << a << " is rest";
+            if (seq[a] == 'r') {
+                EXPECT_EQ(frames[a], MouseDraw::REST) << "key " << a << " is rest";
+            }
             for (size_t b = a + 1; b < seq.size(); ++b) {
-                if (seq[a] == seq[b])
-                    EXPECT_EQ(frames[a], frames[b]) << "keys " << a << " and " << b << " match";
-                else
-                    EXPECT_NE(frames[a], frames[b]) << "keys " << a << " and " << b << " differ";
+                EXPECT_EQ(frames[a] == frames[b], seq[a] == seq[b])
+                    << "keys " << a << " and " << b << (seq[a] == seq[b] ? " match" : " differ");
             }
         }
 
