@@ -7,6 +7,7 @@
 #include "platform/shell/app.h"
 #include "platform/shell/app_options.h"
 #include "platform/shell/scene_renderer.h"
+#include "rendering/ghost_pieces.h"
 #include "services/boot.h"
 #include "services/save.h"
 #include "services/screens.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     SceneRenderer::install(app);
     if (!app.start()) return 1;
     Save::set_folder(Files::user_root());
+    // Sheet bakes queued by the screens run from the tree's frames.
+    GhostPieces::attach(&app.tree());
     // Stand-ins until the home and play screens exist.
     Screens::set_factory(Screens::HOME, [] { return std::make_unique<StandInHome>(); });
     Screens::set_factory(Screens::PLAY, [] { return std::make_unique<StandInPlay>(); });

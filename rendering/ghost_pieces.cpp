@@ -266,22 +266,3 @@ const Image* GhostPieces::tile(const std::string& motif, const std::string& tuil
 void GhostPieces::reset_tiles() {
     tiles().clear();
 }
-
-bool GhostPieces::draw(Canvas&, Vec2, float, int, std::string_view, float, float, float, float,
-                       bool, MouseDraw::BoxMode, const FigureLook&, bool) {
-    return false;
-}
-
-void GhostPieces::draw_box(Canvas&, Vec2, float, float, float, int) {}
-
-bool GhostPieces::whole() {
-    return false;
-}
-
-bool GhostPieces::drawn_eyes(const FigureLook&) {
-    return false;
-}
-
-std::string GhostPieces::face_of_recruit(const std::string&) {
-    return "";
-}
