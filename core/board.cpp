@@ -101,21 +101,34 @@ KvBoard KvBoard::from_ascii(const std::string& text) {
     return b;
 }
 
-namespace {
-std::string trim(const std::string& s) {
+std::string_view KvBoard::trim(std::string_view s) {
     const char* ws = " \t\r\n\v\f";
-    size_t a = s.find_first_not_of(ws);
-    if (a == std::string::npos) return std::string();
-    size_t b = s.find_last_not_of(ws);
+    const size_t a = s.find_first_not_of(ws);
+    if (a == std::string_view::npos) return {};
+    const size_t b = s.find_last_not_of(ws);
     return s.substr(a, b - a + 1);
 }
 
+std::vector<std::string_view> KvBoard::rows_of(std::string_view text) {
+    std::vector<std::string_view> rows;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        const std::string_view line = trim(text.substr(pos, nl - pos));
+        pos = nl + 1;
+        if (!line.empty() && line[0] != ';') rows.push_back(line);
+    }
+    return rows;
+}
+
+namespace {
 // Splits a line into its text characters.
-std::vector<std::string> characters(const std::string& s) {
+std::vector<std::string> characters(std::string_view s) {
     std::vector<std::string> out;
     for (size_t i = 0; i < s.size();) {
         const size_t n = KvBoard::char_size(s, i);
-        out.push_back(s.substr(i, n));
+        out.emplace_back(s.substr(i, n));
         i += n;
     }
     return out;
@@ -124,13 +137,7 @@ std::vector<std::string> characters(const std::string& s) {
 
 KvBoard& KvBoard::from_ascii(const std::string& text, KvBoard& into) {
     int row = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        std::string line = trim(text.substr(pos, nl - pos));
-        pos = nl + 1;
-        if (line.empty() || line[0] == ';') continue;
+    for (const std::string_view line : rows_of(text)) {
         if (row >= into.h) {
             KvLog::errorf("KvBoard.from_ascii: more than %d rows", into.h);
             break;

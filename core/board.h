@@ -101,6 +101,11 @@ class KvBoard {
     // counting as one. A text row spans one cell per character.
     static size_t char_size(std::string_view text, size_t i);
     static int text_width(std::string_view row);
+    // The rows of a board's text: its lines trimmed, without empty lines and
+    // lines that begin with ';'.
+    static std::vector<std::string_view> rows_of(std::string_view text);
+    // The text without the white space around it.
+    static std::string_view trim(std::string_view s);
 
     // Equal size, range and cells.
     bool operator==(const KvBoard& o) const;

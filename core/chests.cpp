@@ -74,8 +74,10 @@ ChestDraw KvChests::draw(std::string_view kind, int64_t seed, const std::vector<
     if (skins) {
         pool = KvSkins::chest_pool(rarity, guests);
     } else {
+        // An item every player owns from the start is never new.
         for (const auto& item : KvCosmetics::CATALOG)
-            if (item.rarity == rarity) pool.emplace_back(item.id);
+            if (item.rarity == rarity && !KvCosmetics::is_unlocked(item.id, {}))
+                pool.emplace_back(item.id);
     }
     std::vector<std::string> fresh;
     for (const auto& id : pool)

@@ -1,7 +1,8 @@
 // KvChests: chest kinds, their rarity weights, prices and the seeded reward draw.
 //
 // Opening a chest draws a rarity from the kind's weights, then an item of that
-// rarity the player does not own yet (a skin, or a catalogue item); when every
+// rarity the player does not own yet (a skin, or a catalogue item; never one
+// that every player owns from the start); when every
 // item of the rarity is owned the chest pays coins instead. The draw takes all
 // its randomness from one KvPrng made from the given seed, so the same seed,
 // owned list and pool always give the same reward. `odds` is the whole-percent

@@ -97,22 +97,33 @@ KvGame KvGame::replay(int64_t seed, const std::string& difficulty, const Json& h
             continue;
         }
         if (col < 0 || col >= KvBoard::MAX_W || !g.is_legal(static_cast<int>(col))) break;
-        // "as a bool": a JSON true, or a non-zero number, is up.
-        const Json& u = entry[1];
-        bool up =
-            u.is_boolean() ? u.get<bool>() : (u.is_number() ? KvJson::as_real(u) != 0.0 : false);
+        // The direction is true or false; anything else makes the entry malformed.
+        bool up = false;
+        if (!read_direction(entry[1], up)) break;
         g.apply(static_cast<int>(col), up, scratch);
     }
     return g;
 }
 
 KvGame KvGame::from_dict(const GameRecord& record) {
-    int64_t seed = KvJson::as_int(KvJson::get(record, "seed"), 0);
-    std::string diff = KvJson::get_text(record, "difficulty", "easy");
+    static const Json no_history = Json::array();
+    static const Json no_ref = Json::object();
+    // Any whole number is a seed: the board takes its low 32 bits, and the
+    // record keeps it whole when written again.
+    const int64_t seed = KvJson::as_int(KvJson::get(record, "seed"), 0, INT64_MIN, INT64_MAX);
+    const std::string diff = KvJson::get_text(record, "difficulty", "easy");
     const Json& hist = KvJson::get(record, "history");
     const Json& adv = KvJson::get(record, "adventure");
-    return replay(seed, diff, hist.is_array() ? hist : Json::array(),
-                  adv.is_object() ? adv : Json::object());
+    // References, never copies of the stored subtrees.
+    const Json& history = hist.is_array() ? hist : no_history;
+    const Json& ref = adv.is_object() ? adv : no_ref;
+    return replay(seed, diff, history, ref);
+}
+
+bool KvGame::read_direction(const Json& v, bool& up) {
+    if (!v.is_boolean()) return false;
+    up = v.get<bool>();
+    return true;
 }
 
 Json KvGame::history_json() const {

@@ -109,6 +109,8 @@ class KvGame {
 
     // History as the stored list of [col, up].
     Json history_json() const;
+    // A stored move's direction: true or false only; anything else is refused.
+    static bool read_direction(const Json& v, bool& up);
 
   private:
     std::shared_ptr<const Json> _adventure;

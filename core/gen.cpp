@@ -1,6 +1,7 @@
 #include "core/gen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/log.h"
@@ -12,109 +13,123 @@ int terrain_int(const Json& t, const char* key, int def) {
     return static_cast<int>(KvJson::as_int_clamped(KvJson::get(t, key), def, -1000000, 1000000));
 }
 
+// The pillar phase as its whole number modulo 3, from 0 up, however large it is.
+int phase_mod3(const Json& v) {
+    if (v.is_number_unsigned()) return static_cast<int>(v.get<uint64_t>() % 3u);
+    if (v.is_number_integer()) return static_cast<int>((v.get<int64_t>() % 3 + 3) % 3);
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return 0;
+        const double m = std::fmod(std::trunc(d), 3.0);
+        return static_cast<int>(m < 0 ? m + 3.0 : m);
+    }
+    return 0;
+}
+
 bool in(const std::vector<int>& list, int v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
-} // namespace
 
-KvBoard KvGen::generate(KvPrng& rng, const Terrain& terrain) {
-    std::vector<int> pillars(PILLARS.begin(), PILLARS.end());
+// The terrain read once with its defaults.
+struct Settings {
+    std::vector<int> pillars;
+    int phase = 0;
+    double p_cheese = KvGen::P_CHEESE;
+    int wall_gaps = 4;
+    int cheese_wall = KvGen::CHEESE_WALL;
+    std::array<int, 2> want{KvBoard::MICE, KvBoard::MICE};
+
+    bool gap_row(int y) const {
+        static constexpr int GAPS[4] = {0, 3, 6, 9};
+        for (int i = 0; i < wall_gaps; ++i)
+            if (GAPS[i] == y) return true;
+        return false;
+    }
+};
+
+Settings read_terrain(const Terrain& terrain) {
+    Settings s;
+    s.pillars.assign(KvGen::PILLARS.begin(), KvGen::PILLARS.end());
     const Json& pj = KvJson::get(terrain, "pillars");
     if (pj.is_array()) {
-        pillars.clear();
+        s.pillars.clear();
         for (const auto& v : pj)
             if (v.is_number())
-                pillars.push_back(static_cast<int>(KvJson::as_int_clamped(v, -1, -1000, 1000)));
+                s.pillars.push_back(static_cast<int>(KvJson::as_int_clamped(v, -1, -1000, 1000)));
     }
-    const int phase = terrain_int(terrain, "pillar_phase", 0);
-    const double p_cheese = KvJson::get_real(terrain, "p_cheese", P_CHEESE);
-    const int wall_gaps = std::clamp(terrain_int(terrain, "wall_gaps", 4), 1, 4);
-    const int cheese_wall = terrain_int(terrain, "cheese_wall", CHEESE_WALL);
-    std::array<int, 2> want{KvBoard::MICE, KvBoard::MICE};
+    s.phase = phase_mod3(KvJson::get(terrain, "pillar_phase"));
+    s.p_cheese = KvJson::get_real(terrain, "p_cheese", KvGen::P_CHEESE);
+    s.wall_gaps = std::clamp(terrain_int(terrain, "wall_gaps", 4), 1, 4);
+    s.cheese_wall = terrain_int(terrain, "cheese_wall", KvGen::CHEESE_WALL);
     const Json& mj = KvJson::get(terrain, "mice");
     if (mj.is_array() && mj.size() >= 2) {
-        want[0] = static_cast<int>(KvJson::as_int_clamped(mj[0], KvBoard::MICE, 0, 1000));
-        want[1] = static_cast<int>(KvJson::as_int_clamped(mj[1], KvBoard::MICE, 0, 1000));
+        s.want[0] = static_cast<int>(KvJson::as_int_clamped(mj[0], KvBoard::MICE, 0, 1000));
+        s.want[1] = static_cast<int>(KvJson::as_int_clamped(mj[1], KvBoard::MICE, 0, 1000));
     }
-    const int gaps[4] = {0, 3, 6, 9};
-    auto gap_row = [&](int y) {
-        for (int i = 0; i < wall_gaps; ++i)
-            if (gaps[i] == y) return true;
-        return false;
-    };
+    return s;
+}
 
-    KvBoard b;
-    std::array<int, 2> placed{0, 0};
-    std::vector<int> xs(KvBoard::W), ys(KvBoard::H);
-    for (int i = 0; i < KvBoard::W; ++i) xs[static_cast<size_t>(i)] = i;
-    for (int i = 0; i < KvBoard::H; ++i) ys[static_cast<size_t>(i)] = i;
-    rng.shuffle(xs);
-    rng.shuffle(ys);
+// The side whose random mice may stand in column x, or -1.
+int side_of_column(int x) {
+    if (std::find(KvGen::NO_MICE.begin(), KvGen::NO_MICE.end(), x) != KvGen::NO_MICE.end())
+        return -1;
+    if (x <= KvGen::BLUE_BAND) return KvBoard::TEAM_BLUE;
+    if (x >= KvGen::RED_BAND) return KvBoard::TEAM_RED;
+    return -1;
+}
 
-    const double cheese_above = 1.0 - p_cheese;
-    const double mouse_above = 1.0 - P_MOUSE;
-    for (int x : xs) {
-        for (int y : ys) {
-            if (x == 0 || x == KvBoard::W - 1) {
-                b.put(x, y, KvBoard::EMPTY);
-                continue;
-            }
-            if (in(pillars, x)) {
-                // Positive modulo so a negative phase still repeats every third row.
-                int m = ((y + phase) % 3 + 3) % 3;
-                b.put(x, y, m == 0 ? KvBoard::CHEESE : KvBoard::EMPTY);
-                continue;
-            }
-            if (x == WALL) {
-                b.put(x, y, gap_row(y) ? KvBoard::EMPTY : KvBoard::CHEESE);
-                continue;
-            }
-            if (b.cheese_in_col(x) < cheese_wall) {
-                double d1 = rng.next();
-                if (d1 > cheese_above) {
-                    b.put(x, y, KvBoard::CHEESE);
-                    continue;
-                }
-            }
-            double d2 = rng.next();
-            if (!(d2 > mouse_above)) continue;
-            if (std::find(NO_MICE.begin(), NO_MICE.end(), x) != NO_MICE.end()) continue;
-            int side;
-            if (x <= BLUE_BAND)
-                side = KvBoard::TEAM_BLUE;
-            else if (x >= RED_BAND)
-                side = KvBoard::TEAM_RED;
-            else
-                continue;
-            if (placed[static_cast<size_t>(side)] >= want[static_cast<size_t>(side)]) continue;
-            if (b.mice_in_col(x, side) >= 2) continue;
-            const int cell = KvBoard::cell_of(side);
-            bool row_has = false;
-            for (int cx = 0; cx < KvBoard::W && !row_has; ++cx) row_has = b.at(cx, y) == cell;
-            if (row_has) continue;
-            b.put(x, y, cell);
-            placed[static_cast<size_t>(side)] += 1;
-        }
+// Decides one cell of the random pass; its draws are part of the board's identity.
+void decide_cell(KvBoard& b, KvPrng& rng, const Settings& s, int x, int y,
+                 std::array<int, 2>& placed) {
+    if (x == 0 || x == KvBoard::W - 1) {
+        b.put(x, y, KvBoard::EMPTY);
+        return;
     }
-
-    for (int side = 0; side < 2; ++side) {
-        int missing = want[static_cast<size_t>(side)] - placed[static_cast<size_t>(side)];
-        if (missing <= 0) continue;
-        std::vector<KvCell> free_cells;
-        for (int k = 0; k < BAND_W; ++k) {
-            int x = side == KvBoard::TEAM_BLUE ? BLUE_BAND - k : RED_BAND + k;
-            for (int y = KvBoard::H - 1; y >= 0; --y)
-                if (b.at(x, y) == KvBoard::EMPTY) free_cells.push_back({x, y});
-        }
-        if (static_cast<int>(free_cells.size()) < missing)
-            KvLog::errorf("KvGen: only %d free cells for %d missing mice",
-                          static_cast<int>(free_cells.size()), missing);
-        int n = std::min(missing, static_cast<int>(free_cells.size()));
-        for (int i = 0; i < n; ++i)
-            b.put(free_cells[static_cast<size_t>(i)].x, free_cells[static_cast<size_t>(i)].y,
-                  KvBoard::cell_of(side));
+    if (in(s.pillars, x)) {
+        b.put(x, y, (y + s.phase) % 3 == 0 ? KvBoard::CHEESE : KvBoard::EMPTY);
+        return;
     }
+    if (x == KvGen::WALL) {
+        b.put(x, y, s.gap_row(y) ? KvBoard::EMPTY : KvBoard::CHEESE);
+        return;
+    }
+    if (b.cheese_in_col(x) < s.cheese_wall && rng.next() > 1.0 - s.p_cheese) {
+        b.put(x, y, KvBoard::CHEESE);
+        return;
+    }
+    if (!(rng.next() > 1.0 - KvGen::P_MOUSE)) return;
+    const int side = side_of_column(x);
+    if (side < 0) return;
+    if (placed[static_cast<size_t>(side)] >= s.want[static_cast<size_t>(side)]) return;
+    if (b.mice_in_col(x, side) >= 2) return;
+    const int cell = KvBoard::cell_of(side);
+    for (int cx = 0; cx < KvBoard::W; ++cx)
+        if (b.at(cx, y) == cell) return;
+    b.put(x, y, cell);
+    placed[static_cast<size_t>(side)] += 1;
+}
 
+// The mice the random pass could not place, in the band's free cells from the
+// home side and from the bottom up.
+void fill_missing(KvBoard& b, int side, int missing) {
+    if (missing <= 0) return;
+    std::vector<KvCell> free_cells;
+    for (int k = 0; k < KvGen::BAND_W; ++k) {
+        const int x = side == KvBoard::TEAM_BLUE ? KvGen::BLUE_BAND - k : KvGen::RED_BAND + k;
+        for (int y = KvBoard::H - 1; y >= 0; --y)
+            if (b.at(x, y) == KvBoard::EMPTY) free_cells.push_back({x, y});
+    }
+    if (static_cast<int>(free_cells.size()) < missing)
+        KvLog::errorf("KvGen: only %d free cells for %d missing mice",
+                      static_cast<int>(free_cells.size()), missing);
+    const int n = std::min(missing, static_cast<int>(free_cells.size()));
+    for (int i = 0; i < n; ++i)
+        b.put(free_cells[static_cast<size_t>(i)].x, free_cells[static_cast<size_t>(i)].y,
+              KvBoard::cell_of(side));
+}
+
+// Every third empty cell in a row down a shiftable column becomes cheese.
+void break_empty_runs(KvBoard& b) {
     for (int x = 1; x <= KvBoard::W - 2; ++x) {
         int run = 0;
         for (int y = 0; y < KvBoard::H; ++y) {
@@ -128,5 +143,22 @@ KvBoard KvGen::generate(KvPrng& rng, const Terrain& terrain) {
             }
         }
     }
+}
+} // namespace
+
+KvBoard KvGen::generate(KvPrng& rng, const Terrain& terrain) {
+    const Settings s = read_terrain(terrain);
+    KvBoard b;
+    std::array<int, 2> placed{0, 0};
+    std::vector<int> xs(KvBoard::W), ys(KvBoard::H);
+    for (int i = 0; i < KvBoard::W; ++i) xs[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < KvBoard::H; ++i) ys[static_cast<size_t>(i)] = i;
+    rng.shuffle(xs);
+    rng.shuffle(ys);
+    for (int x : xs)
+        for (int y : ys) decide_cell(b, rng, s, x, y, placed);
+    for (int side = 0; side < 2; ++side)
+        fill_missing(b, side, s.want[static_cast<size_t>(side)] - placed[static_cast<size_t>(side)]);
+    break_empty_runs(b);
     return b;
 }

@@ -2,7 +2,38 @@
 
 #include <cmath>
 
+namespace {
+// Whether arrays and objects nest deeper than max anywhere in the text; brackets
+// inside strings do not count.
+bool nests_deeper(const std::string& text, int max) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+} // namespace
+
 Json KvJson::parse(const std::string& text, bool* ok) {
+    // Deep nesting is refused before parsing: copying or freeing such a value
+    // recurses once per level and would overflow the stack.
+    if (nests_deeper(text, MAX_DEPTH)) {
+        if (ok) *ok = false;
+        return Json(Json::value_t::discarded);
+    }
     Json v = Json::parse(text, nullptr, false);
     if (ok) *ok = !v.is_discarded();
     return v;
@@ -27,8 +58,10 @@ int64_t KvJson::as_int(const Json& v, int64_t def, int64_t lo, int64_t hi) {
         double d = v.get<double>();
         if (!std::isfinite(d)) return def;
         d = std::trunc(d);
-        if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) return def;
-        return static_cast<int64_t>(d);
+        // -2^63 and 2^63 are exact as doubles; only what lies between converts.
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return def;
+        const int64_t i = static_cast<int64_t>(d);
+        return (i < lo || i > hi) ? def : i;
     }
     return def;
 }

@@ -14,7 +14,11 @@ using Json = nlohmann::ordered_json;
 
 class KvJson {
   public:
-    // Parses text; on any error returns a discarded value and sets ok false.
+    // Deepest nesting of arrays and objects that parse accepts; no real file comes near it.
+    static constexpr int MAX_DEPTH = 256;
+
+    // Parses text; on any error, or nesting deeper than MAX_DEPTH, returns a
+    // discarded value and sets ok false.
     static Json parse(const std::string& text, bool* ok = nullptr);
     // Serialises without throwing (invalid UTF-8 is replaced).
     static std::string dump(const Json& v, int indent = -1);

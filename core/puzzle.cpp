@@ -34,53 +34,42 @@ std::vector<PuzzleEntry> KvPuzzle::load_series(const std::string& path) {
 }
 
 namespace {
-std::string trim(std::string_view s) {
-    const char* ws = " \t\r\n\v\f";
-    size_t a = s.find_first_not_of(ws);
-    if (a == std::string_view::npos) return std::string();
-    size_t b = s.find_last_not_of(ws);
-    return std::string(s.substr(a, b - a + 1));
+// The entry's rows joined by line feeds; a row that is not text is left out, and said so.
+std::string cells_text(const PuzzleEntry& entry, bool log) {
+    std::string text;
+    const Json& cells = KvJson::get(entry, "cells");
+    if (!cells.is_array()) return text;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i].is_string()) {
+            if (log) KvLog::errorf("KvPuzzle.board_of: row %zu is not text", i);
+            continue;
+        }
+        text += cells[i].get_ref<const std::string&>();
+        text += '\n';
+    }
+    return text;
 }
-
 } // namespace
 
+bool KvPuzzle::playable(const PuzzleEntry& entry) {
+    return !KvBoard::rows_of(cells_text(entry, false)).empty();
+}
+
 KvBoard KvPuzzle::from_ascii(const std::string& text) {
-    int rows = 0;
-    int first_len = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        std::string line = trim(std::string_view(text).substr(pos, nl - pos));
-        pos = nl + 1;
-        if (line.empty() || line[0] == ';') continue;
-        if (rows == 0) first_len = KvBoard::text_width(line);
-        ++rows;
-    }
-    if (rows == 0) {
+    const std::vector<std::string_view> rows = KvBoard::rows_of(text);
+    if (rows.empty()) {
         // Nothing to size the board by: an empty board, which counts as solved.
         KvLog::error("KvPuzzle.from_ascii: no rows");
         return KvBoard::make_mini(KvBoard::MINI_COLS.first, KvBoard::MINI_ROWS.first);
     }
-    KvBoard b = KvBoard::make_mini(first_len - 2, rows);
+    KvBoard b = KvBoard::make_mini(KvBoard::text_width(rows[0]) - 2,
+                                   static_cast<int>(rows.size()));
     KvBoard::from_ascii(text, b);
     return b;
 }
 
 KvBoard KvPuzzle::board_of(const PuzzleEntry& entry) {
-    std::string text;
-    const Json& cells = KvJson::get(entry, "cells");
-    if (cells.is_array())
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (!cells[i].is_string()) {
-                // A damaged row is left out, and said so.
-                KvLog::errorf("KvPuzzle.board_of: row %zu is not text", i);
-                continue;
-            }
-            text += cells[i].get_ref<const std::string&>();
-            text += '\n';
-        }
-    return from_ascii(text);
+    return from_ascii(cells_text(entry, true));
 }
 
 std::vector<PuzzleMove> KvPuzzle::moves(const KvBoard& board) {
@@ -260,12 +249,12 @@ std::vector<PuzzleMove> KvPuzzle::recorded_solution(const PuzzleEntry& entry) {
     if (!list.is_array()) return out;
     for (const auto& m : list) {
         // A malformed move reads as [-1, false], which no solver finds.
-        if (!m.is_array() || m.size() < 2) {
+        bool up = false;
+        if (!m.is_array() || m.size() < 2 || !KvGame::read_direction(m[1], up)) {
             out.push_back({-1, false});
             continue;
         }
-        out.push_back({static_cast<int>(KvJson::as_int(m[0], -1, -1, KvBoard::MAX_W)),
-                       KvJson::as_bool(m[1])});
+        out.push_back({static_cast<int>(KvJson::as_int(m[0], -1, -1, KvBoard::MAX_W)), up});
     }
     return out;
 }

@@ -3,7 +3,8 @@
 // A puzzle is a small board holding blue mice only, to be emptied in exactly
 // its number of moves. The series file is read again on every load, so an
 // update pack's new series shows without a restart; its entries are handed
-// over unchecked. The authoring tools (solver, random board, fingerprint,
+// over unchecked; `playable` tells the entries a player may start. The
+// authoring tools (solver, random board, fingerprint,
 // ranking, acceptance test) define what a valid entry is; the game itself
 // only loads entries and builds their boards.
 #pragma once
@@ -57,6 +58,9 @@ class KvPuzzle {
     // The series' entries, in order; empty when the file is missing or of the wrong shape.
     // path is under the data root (KvData).
     static std::vector<PuzzleEntry> load_series(const std::string& path = DATA);
+    // Whether the entry has a row to build its board from. An entry without one
+    // would count as solved before any move: no puzzle is started from it.
+    static bool playable(const PuzzleEntry& entry);
     // The entry's start board (not settled).
     static KvBoard board_of(const PuzzleEntry& entry);
     // A puzzle board sized from its rows. Text without any row gives the smallest

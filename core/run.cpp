@@ -270,11 +270,15 @@ void KvRun::fill_roster(RunRecord& record) {
 }
 
 int64_t KvRun::level_seed(const RunRecord& record) {
+    // Level and attempt enter as stored: only the ladder row is clamped.
+    auto stored = [&](const char* key) {
+        return static_cast<uint64_t>(KvJson::as_int_clamped(KvJson::get(record, key), 0,
+                                                            INT64_MIN, INT64_MAX));
+    };
     // Unsigned arithmetic wraps where a signed sum would overflow; for every
     // stored value in range it is the plain 64-bit sum.
     const uint64_t sum = 1000003ull + static_cast<uint64_t>(seed_of(record)) * 7ull +
-                         static_cast<uint64_t>(level_of(record)) * 7919ull +
-                         static_cast<uint64_t>(attempt_of(record)) * 104729ull;
+                         stored("level") * 7919ull + stored("attempt") * 104729ull;
     return static_cast<int64_t>(sum & static_cast<uint64_t>(SEED_MASK));
 }
 
@@ -539,8 +543,11 @@ RunRecord& KvRun::normalize(RunRecord& record) {
 
     const std::string phase = phase_of(record);
     const bool known = std::find(PHASES.begin(), PHASES.end(), phase) != PHASES.end();
-    if (phase == "reward" || phase == "upgrade" ||
-        (phase == "recruit" && choices(record).empty())) {
+    const bool legacy = phase == "reward" || phase == "upgrade";
+    if (legacy && KvJson::as_int(KvJson::get(record, "level"), 0) >= LEVELS - 1) {
+        // The won level was the final: the line is over, nothing is left to replay.
+        record["phase"] = "won";
+    } else if (legacy || (phase == "recruit" && choices(record).empty())) {
         record["phase"] = entry(record).boss == "mini" ? "recruit" : "bonus";
         offer(record);
     } else if (!known) {

@@ -167,7 +167,7 @@ void GoogleAuth::_send(Kind kind, const std::string& method, const std::string& 
         _release();
         // A profile asked for an account signed out meanwhile must not bring it back.
         if (kind == Kind::PULL && credential() != bearer) return;
-        _complete(kind, r.transport_ok(), r.status, r.body);
+        complete(kind, r.transport_ok(), r.status, r.body);
     });
     if (!_request->start(*get_tree(), o)) {
         _release();
@@ -176,7 +176,7 @@ void GoogleAuth::_send(Kind kind, const std::string& method, const std::string& 
     _kind = kind;
 }
 
-void GoogleAuth::_complete(Kind kind, bool ok, int code, const std::string& body) {
+void GoogleAuth::complete(Kind kind, bool ok, int code, const std::string& body) {
     if (!ok) {
         failed.emit("network");
         return;
@@ -201,6 +201,9 @@ void GoogleAuth::_complete(Kind kind, bool ok, int code, const std::string& body
             _apply_sign_in(data);
             break;
         }
+        break;
+    case Kind::EXCHANGE:
+        _apply_sign_in(data);
         break;
     case Kind::PULL:
         _apply_profile(data);

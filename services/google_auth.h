@@ -37,7 +37,9 @@ class GoogleAuth : public Node {
     static constexpr size_t NONCE_BYTES = 32;
 
     enum class Answer { PENDING, SIGNED_IN, BAD };
-    enum class Kind { NONE, POLL, PULL, SYNC };
+    // EXCHANGE: a one-time code traded for a sign-in; nothing here sends it yet,
+    // but its answer is applied exactly as a signed-in poll answer.
+    enum class Kind { NONE, POLL, PULL, SYNC, EXCHANGE };
 
     GoogleAuth();
     ~GoogleAuth() override;
@@ -70,10 +72,12 @@ class GoogleAuth : public Node {
 
     void process(double delta) override;
 
+    // The completion handler every answer goes through: transport ok, HTTP code, body.
+    void complete(Kind kind, bool ok, int code, const std::string& body);
+
   private:
     void _poll();
     void _send(Kind kind, const std::string& method, const std::string& path, const Json& body);
-    void _complete(Kind kind, bool ok, int code, const std::string& body);
     void _apply_sign_in(const Json& data);
     void _apply_profile(const Json& data);
     void _release();

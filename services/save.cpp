@@ -254,24 +254,27 @@ void Save::_migrate_tutorial_done() {
 }
 
 void Save::_ensure_team() {
-    Json team = KvJson::get(_doc, "equipe");
-    bool changed = false;
-    if (!team.is_object()) {
-        team = Json::object();
-        changed = true;
-    }
+    auto key_of = [](int k) { return std::string(KvNames::STD) + std::to_string(k); };
+    auto named = [&](int k) {
+        const Json& v = KvJson::get(KvJson::get(_doc, "equipe"), key_of(k).c_str());
+        return v.is_string() && !v.get_ref<const std::string&>().empty();
+    };
+    bool changed = !KvJson::get(_doc, "equipe").is_object();
+    bool all_named = true;
+    for (int k = 1; k <= KvNames::STD_MAX && all_named; ++k) all_named = named(k);
+    // The seed comes from the install id, so a lost name comes back the same. It is
+    // drawn before the team is held, as reading the seed may add to the document.
     std::vector<std::string> drawn;
-    for (int k = 1; k <= KvNames::STD_MAX; ++k) {
-        std::string key = std::string(KvNames::STD) + std::to_string(k);
-        const Json& v = KvJson::get(team, key.c_str());
-        if (v.is_string() && !v.get_ref<const std::string&>().empty()) continue;
-        // The seed comes from the install id, so a lost name comes back the same.
-        if (drawn.empty()) drawn = KvNames::draw(team_seed(), KvNames::STD_MAX);
+    if (!all_named) drawn = KvNames::draw(team_seed(), KvNames::STD_MAX);
+    if (changed) _doc["equipe"] = Json::object();
+    // Filled in place: the stored names are never copied.
+    Json& team = _doc["equipe"];
+    for (int k = 1; k <= KvNames::STD_MAX && !all_named; ++k) {
+        if (named(k)) continue;
         if (drawn.size() < static_cast<size_t>(k)) break;
-        team[key] = drawn[static_cast<size_t>(k - 1)];
+        team[key_of(k)] = drawn[static_cast<size_t>(k - 1)];
         changed = true;
     }
-    _doc["equipe"] = team;
     if (changed) _write();
 }
 

@@ -13,6 +13,51 @@ bool ends_with(const std::string& s, const char* tail) {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
+uint32_t le32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+// What the chunks of a RIFF WAVE file say, checked against the bytes really there.
+struct WavChunks {
+    bool fits = false;  // every chunk header lies within the file, and fmt and data are whole
+    bool has_data = false;
+    uint32_t data_len = 0;
+    int channels = 1;
+    int rate = 0;
+};
+
+WavChunks scan_wav(const std::string& b) {
+    WavChunks w;
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return w;
+    size_t at = 12;
+    bool has_fmt = false;
+    while (at + 8 <= b.size()) {
+        const uint32_t len = le32(b, at + 4);
+        const size_t body = at + 8;
+        const bool whole = len <= b.size() - body;
+        if (b.compare(at, 4, "fmt ") == 0) {
+            if (!whole || len < 16) return w;
+            has_fmt = true;
+            w.channels = static_cast<unsigned char>(b[body + 2]) |
+                         static_cast<unsigned char>(b[body + 3]) << 8;
+            w.rate = static_cast<int>(le32(b, body + 4) & 0x7fffffffu);
+        } else if (b.compare(at, 4, "data") == 0) {
+            // A length past the end of the file would have the decoder ask for it all.
+            if (!whole) return w;
+            w.has_data = true;
+            w.data_len = len;
+            break;
+        }
+        if (!whole) return w;
+        at = body + len + (len & 1u);
+    }
+    w.fits = has_fmt && w.has_data;
+    return w;
+}
+
 // mpg123_init is needed once per process before any handle.
 bool mpg123_ready() {
     static const bool ok = mpg123_init() == MPG123_OK;
@@ -41,12 +86,22 @@ std::shared_ptr<const AudioBuffer> AudioBuffer::load(const std::string& path) {
 
 std::shared_ptr<const AudioBuffer> AudioBuffer::from_wav(const std::string& bytes) {
     if (bytes.empty()) return nullptr;
+    const WavChunks chunks = scan_wav(bytes);
+    if (!chunks.fits) return nullptr;
+    // No sample at all: silence, without asking the decoder for an empty block.
+    if (chunks.data_len == 0)
+        return std::make_shared<AudioBuffer>(chunks.rate, chunks.channels, std::vector<int16_t>{});
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return nullptr;
+    if (!data || len == 0) {
+        SDL_FreeWAV(data);
+        return std::make_shared<AudioBuffer>(spec.freq, spec.channels >= 2 ? 2 : 1,
+                                             std::vector<int16_t>{});
+    }
     int channels = spec.channels >= 2 ? 2 : 1;
     // Converted to signed 16-bit at the file's own rate, keeping at most two channels.
     SDL_AudioCVT cvt;

@@ -56,6 +56,30 @@ TEST(AudioBuffer, DecodesWavAndRefusesOtherBytes) {
     EXPECT_FALSE(AudioBuffer::load("assets/sfx/no-such-sound.wav"));
 }
 
+TEST(AudioBuffer, WavLengthsAreHeldToTheFile) {
+    const std::string good = TestWav::bytes(22050, 2, {1, 2, 3, 4});
+    const size_t data_len_at = good.find("data") + 4;
+    auto with_data_len = [&](uint32_t len, size_t keep) {
+        std::string b = good.substr(0, keep);
+        for (int i = 0; i < 4; ++i) b[data_len_at + i] = static_cast<char>((len >> (8 * i)) & 0xff);
+        return b;
+    };
+    // A header claiming gigabytes is refused at once, not asked of the allocator.
+    EXPECT_FALSE(AudioBuffer::from_wav(with_data_len(0xfffffff0u, good.size())));
+    // One sample short of what the header says.
+    EXPECT_FALSE(AudioBuffer::from_wav(with_data_len(8, good.size() - 2)));
+
+    // No data at all loads as silence with the file's own format.
+    auto empty = AudioBuffer::from_wav(with_data_len(0, data_len_at + 4));
+    ASSERT_TRUE(empty) << "an empty sound is silence, not a failure";
+    EXPECT_EQ(empty->frames(), 0);
+    EXPECT_EQ(empty->rate(), 22050);
+    EXPECT_EQ(empty->channels(), 2);
+
+    // A fmt chunk cut short by the end of the file.
+    EXPECT_FALSE(AudioBuffer::from_wav(good.substr(0, 20)));
+}
+
 TEST(AudioMixerBuses, GainsFollowLevelsMutesAndSends) {
     AudioRecordingMixer m;
     ASSERT_EQ(m.bus_count(), 1);
