@@ -94,6 +94,28 @@ TEST(KvChests, CatalogueDrawWithAFixedSeed) {
         << "every rare item owned: the rarity's coins, and the rarity is kept";
 }
 
+TEST(KvChests, CatalogueDrawNeverOffersTheStarterItem) {
+    Ids others;
+    for (const auto& id : catalogue_of("commun"))
+        if (id != KvCosmetics::OWNED_BY_ALL) others.push_back(id);
+    const struct Case {
+        const char* what;
+        Ids owned;
+    } cases[] = {{"nothing owned", {}}, {"every other common item owned", others}};
+    for (const auto& c : cases) {
+        int commons = 0;
+        for (int64_t seed = 1; seed <= 400; ++seed) {
+            const ChestDraw d = KvChests::draw("bois", seed, c.owned);
+            if (d.rarity != "commun") continue;
+            ++commons;
+            EXPECT_NE(d.item, KvCosmetics::OWNED_BY_ALL) << c.what << ", seed " << seed;
+            if (!c.owned.empty())
+                EXPECT_EQ(d, (ChestDraw{"", "commun", false, 10})) << c.what << ", seed " << seed;
+        }
+        EXPECT_GT(commons, 100) << "the seeds reach the common rarity";
+    }
+}
+
 TEST(KvChests, SecondNumberPicksAmongFreshItems) {
     for (int64_t seed : {2, 3, 17, 123456, -5}) {
         KvPrng rng = KvPrng::make(seed);

@@ -82,7 +82,15 @@ TEST(KvGame, ReplayStopsAtTheFirstBadEntry) {
     short_entry.push_back(Json::array({3}));
     Json text_col = base;
     text_col.push_back(Json::array({"3", true}));
-    for (const Json* h : {&illegal, &not_list, &short_entry, &text_col}) {
+    // A direction is true or false; a number or a text makes the entry malformed.
+    const int c3 = g.legal_columns()[0];
+    Json number_up = base;
+    number_up.push_back(Json::array({c3, 1}));
+    Json text_up = base;
+    text_up.push_back(Json::array({c3, "true"}));
+    Json null_up = base;
+    null_up.push_back(Json::array({c3, nullptr}));
+    for (const Json* h : {&illegal, &not_list, &short_entry, &text_col, &number_up, &text_up, &null_up}) {
         KvLog::Capture cap;
         KvGame r = KvGame::replay(1, "easy", *h);
         EXPECT_EQ(r.moves_played(), 2) << h->dump();
@@ -107,6 +115,19 @@ TEST(KvGame, FromDictDefaults) {
     expect_same_game(KvGame::from_dict(bad), b, "ill-typed record");
     KvGame huge = KvGame::from_dict(Json{{"seed", 1e300}});
     expect_same_game(huge, b, "a seed that does not fit falls back to 0");
+
+    // Any whole number is a seed: the board is that of its low 32 bits, and the
+    // seed is written back whole.
+    const std::vector<Json> seeds{Json((int64_t{1} << 62) + 5), Json(INT64_MAX), Json(INT64_MIN),
+                                  Json(-(int64_t{1} << 62) - 7), Json(9.0e18)};
+    for (const Json& seed : seeds) {
+        const int64_t whole = seed.is_number_float() ? static_cast<int64_t>(seed.get<double>())
+                                                     : seed.get<int64_t>();
+        KvGame g = KvGame::from_dict(Json{{"seed", seed}});
+        EXPECT_EQ(g.seed_, whole) << seed.dump();
+        EXPECT_EQ(g.board, KvGame::new_game(whole & 0xffffffffll, "easy").board) << seed.dump();
+        EXPECT_EQ(g.to_dict()["seed"], whole) << seed.dump() << ": kept on re-save";
+    }
 }
 
 TEST(KvGame, RecordRoundTrip) {

@@ -151,3 +151,25 @@ TEST(KvGen, MalformedTerrainFallsBack) {
     KvBoard b = KvGen::generate(rng, bad);
     EXPECT_EQ(b.count(KvBoard::TEAM_RED), 0);
 }
+
+TEST(KvGen, PillarPhaseKeepsItsValueModuloThree) {
+    // However large the stored phase, the board is the one its number gives.
+    const struct Case {
+        Json phase;
+        int same_as;
+    } cases[] = {
+        {Json(1000002), 0},
+        {Json(-1000001), 1},
+        {Json(3000000001.0), 1},
+        {Json(INT64_MAX), 1},
+        {Json(18446744073709551615ull), 0},
+        {Json(-7.9), 2},
+    };
+    for (const auto& c : cases) {
+        KvPrng a = KvPrng::make(4);
+        KvPrng b = KvPrng::make(4);
+        const KvBoard got = KvGen::generate(a, Json{{"pillar_phase", c.phase}});
+        const KvBoard want = KvGen::generate(b, Json{{"pillar_phase", c.same_as}});
+        EXPECT_EQ(got, want) << "phase " << c.phase.dump();
+    }
+}

@@ -206,7 +206,10 @@ TEST(PuzzleBoards, EntryWithoutRowsGivesAnEmptyBoardThatCountsAsSolved) {
         EXPECT_TRUE(log.contains("KvPuzzle.from_ascii: no rows")) << e.dump();
         EXPECT_EQ(KvPuzzle::solve(b).shortest, 0) << e.dump();
         EXPECT_EQ(KvPuzzle::check_entry(e), e.is_object() ? "shortest 0, not 1" : "n 0");
+        EXPECT_FALSE(KvPuzzle::playable(e)) << e.dump() << ": no puzzle may start from it";
     }
+    EXPECT_TRUE(KvPuzzle::playable(Json{{"cells", Json::array({"; top", 3, "...b.."})}}))
+        << "one text row is enough, whatever else the list holds";
 }
 
 TEST(PuzzleBoards, OversizedRowsAreClampedToTheBoardStorage) {
@@ -314,6 +317,12 @@ TEST(PuzzleRules, CheckEntryGivesTheFirstFailure) {
     no_solution.erase("solution");
     PuzzleEntry bad_move = entry(1, one, {});
     bad_move["solution"] = Json::array({Json::array({"1", true})});
+    // A direction is true or false, nothing else: the move is malformed.
+    auto direction = [&](const Json& up) {
+        PuzzleEntry e = entry(1, one, {});
+        e["solution"] = Json::array({Json::array({1, up})});
+        return e;
+    };
     const std::vector<Case> cases{
         {no_n, "n 0"},
         {text_n, "n 0"},
@@ -327,6 +336,10 @@ TEST(PuzzleRules, CheckEntryGivesTheFirstFailure) {
         {entry(1, one, {{1, false}}), "recorded solution [[1, false]], the solver's [[1, true]]"},
         {no_solution, "recorded solution [], the solver's [[1, true]]"},
         {bad_move, "recorded solution [[-1, true]], the solver's [[1, true]]"},
+        {direction(1), "recorded solution [[-1, false]], the solver's [[1, true]]"},
+        {direction("true"), "recorded solution [[-1, false]], the solver's [[1, true]]"},
+        {direction(nullptr), "recorded solution [[-1, false]], the solver's [[1, true]]"},
+        {direction(true), ""},
         {entry(1, one, {{1, true}}), ""},
         // Unique shortest solutions that break a series rule.
         {entry(3, {".#..#..", ".##.#..", "..##.#.", ".b####."},

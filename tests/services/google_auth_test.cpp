@@ -408,3 +408,40 @@ TEST_F(AuthTest, PullFindingTheServerBehindTheChosenNameSendsIt) {
     EXPECT_TRUE(fails.empty());
     EXPECT_EQ(ins.size(), 3u);
 }
+
+TEST_F(AuthTest, CodeExchangeAnswerSignsInAsAPollAnswerDoes) {
+    // An answer the server gives for a nonce that was signed in elsewhere.
+    const Json answer = server.sign_in(GoogleAuth::make_nonce(), "Zorglub");
+    ASSERT_FALSE(KvJson::get_text(answer, "session").empty()) << answer.dump();
+
+    const struct Case {
+        const char* what;
+        int code;
+        std::string body;
+        std::string failure;
+    } bad[] = {
+        {"no player", 200, R"({"session":"s1"})", "bad_code"},
+        {"an empty player", 200, R"({"session":"s1","player":{}})", "bad_code"},
+        {"a pending answer", 200, R"({"pending":true})", "bad_code"},
+        {"a server error", 500, R"({"session":"s1","player":{"id":3}})", "http_500"},
+        {"not JSON", 200, "{", "http_200"},
+    };
+    for (const auto& c : bad) {
+        fails.clear();
+        auth->complete(GoogleAuth::Kind::EXCHANGE, true, c.code, c.body);
+        EXPECT_EQ(fails, std::vector<std::string>{c.failure}) << c.what;
+        EXPECT_TRUE(ins.empty()) << c.what;
+        EXPECT_TRUE(Save::account_session().empty()) << c.what << ": nothing saved";
+    }
+
+    fails.clear();
+    auth->complete(GoogleAuth::Kind::EXCHANGE, true, 200, KvJson::dump(answer));
+    ASSERT_FALSE(ins.empty());
+    EXPECT_EQ(ins[0], answer["player"]);
+    EXPECT_EQ(Save::account_session(), answer["session"]);
+    EXPECT_EQ(Save::account_id(), KvJson::get_int(answer["player"], "id"));
+    EXPECT_EQ(Save::account_name(), "Zorglub");
+    ASSERT_TRUE(pump([&] { return ins.size() >= 2; })) << "the sign-in is followed by a pull";
+    EXPECT_TRUE(fails.empty()) << fails.front();
+    EXPECT_EQ(KvJson::get_text(ins[1], "name"), "Zorglub");
+}

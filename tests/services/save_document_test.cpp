@@ -84,6 +84,10 @@ struct DamagedMain {
     friend void PrintTo(const DamagedMain& c, std::ostream* os) { *os << c.label; }
 };
 
+// Nested tens of thousands deep: copying or writing it would overflow the stack.
+const std::string DEEP_SAVE =
+    "{\"coins\": 4, \"stats\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 class SaveDamagedMain : public SaveFolder, public ::testing::WithParamInterface<DamagedMain> {};
 
 TEST_P(SaveDamagedMain, BackupIsUsedAndKept) {
@@ -108,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveDamagedMain,
                                            DamagedMain{"truncated", "{\"coins\": 4, \"sett"},
                                            DamagedMain{"not_json", "coins = 4"},
                                            DamagedMain{"empty_file", ""},
-                                           DamagedMain{"number", "17"}),
+                                           DamagedMain{"number", "17"},
+                                           DamagedMain{"nested_too_deep", DEEP_SAVE.c_str()}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SaveDocument, BothFilesDamagedGiveAFreshDocumentAndKeepBoth) {
