@@ -6,6 +6,7 @@
 #include "core/ai.h"
 #include "core/board.h"
 #include "core/game.h"
+#include "core/gen.h"
 #include "core/skins.h"
 
 // id, skin, name, pronoun, color, taunt, line_lose, line_win, crew, hallucinates
@@ -585,10 +586,9 @@ int KvAdventure::ai_slip_of(const Json& ref) {
 }
 
 std::array<int, 2> KvAdventure::mice_of(const Json& ref) {
-    const Json& m = KvJson::get(ref, "mice");
-    if (!m.is_array() || m.size() < 2) return {KvBoard::MICE, KvBoard::MICE};
-    return {static_cast<int>(KvJson::as_int_clamped(m[0], KvBoard::MICE, 0, 1000)),
-            static_cast<int>(KvJson::as_int_clamped(m[1], KvBoard::MICE, 0, 1000))};
+    std::array<int, 2> mice{KvBoard::MICE, KvBoard::MICE};
+    KvGen::mice_of(ref, mice);
+    return mice;
 }
 
 RunMods KvAdventure::mods_of(const Json& ref) {

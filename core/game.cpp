@@ -51,12 +51,7 @@ KvGame KvGame::new_game(int64_t seed, const std::string& difficulty, const Json&
     Terrain terrain = Json::object();
     const Json& t = KvJson::get(cfg, "terrain");
     if (t.is_object()) terrain = t;
-    const Json& m = KvJson::get(cfg, "mice");
-    if (m.is_array() && m.size() >= 2) {
-        g.mice = {static_cast<int>(KvJson::as_int_clamped(m[0], KvBoard::MICE, 0, 1000)),
-                  static_cast<int>(KvJson::as_int_clamped(m[1], KvBoard::MICE, 0, 1000))};
-        terrain["mice"] = Json::array({g.mice[0], g.mice[1]});
-    }
+    if (KvGen::mice_of(cfg, g.mice)) terrain["mice"] = Json::array({g.mice[0], g.mice[1]});
     g.need = g.mice;
     KvPrng rng = KvPrng::make(seed);
     g.board = KvGen::generate(rng, terrain);
@@ -69,15 +64,19 @@ KvGame KvGame::new_game(int64_t seed, const std::string& difficulty, const Json&
     return g;
 }
 
-KvGame KvGame::from_puzzle(const KvBoard& board) {
+KvGame KvGame::on_board(const KvBoard& board, int first) {
     KvGame g;
     g.board = board;
-    g.solo = true;
-    int k = board.count(KvBoard::TEAM_BLUE);
-    g.mice = {k, 0};
-    g.need = g.mice;
-    g.turn = g.first_team = KvBoard::TEAM_BLUE;
+    g.turn = g.first_team = first;
     g._remember(g.board.hash());
+    return g;
+}
+
+KvGame KvGame::from_puzzle(const KvBoard& board) {
+    KvGame g = on_board(board, KvBoard::TEAM_BLUE);
+    g.solo = true;
+    g.mice = {board.count(KvBoard::TEAM_BLUE), 0};
+    g.need = g.mice;
     return g;
 }
 

@@ -84,6 +84,8 @@ class KvGame {
 
     static KvGame new_game(int64_t seed, const std::string& difficulty,
                            const Json& level_ref = Json::object());
+    // A match on a board of its own: first moves, and the board is its first recent position.
+    static KvGame on_board(const KvBoard& board, int first);
     static KvGame from_puzzle(const KvBoard& board);
     static KvGame replay(int64_t seed, const std::string& difficulty, const Json& history,
                          const Json& level_ref = Json::object());

@@ -61,11 +61,7 @@ Settings read_terrain(const Terrain& terrain) {
     s.p_cheese = KvJson::get_real(terrain, "p_cheese", KvGen::P_CHEESE);
     s.wall_gaps = std::clamp(terrain_int(terrain, "wall_gaps", 4), 1, 4);
     s.cheese_wall = terrain_int(terrain, "cheese_wall", KvGen::CHEESE_WALL);
-    const Json& mj = KvJson::get(terrain, "mice");
-    if (mj.is_array() && mj.size() >= 2) {
-        s.want[0] = static_cast<int>(KvJson::as_int_clamped(mj[0], KvBoard::MICE, 0, 1000));
-        s.want[1] = static_cast<int>(KvJson::as_int_clamped(mj[1], KvBoard::MICE, 0, 1000));
-    }
+    KvGen::mice_of(terrain, s.want);
     return s;
 }
 
@@ -146,6 +142,14 @@ void break_empty_runs(KvBoard& b) {
 }
 } // namespace
 
+bool KvGen::mice_of(const Json& obj, std::array<int, 2>& out) {
+    const Json& m = KvJson::get(obj, "mice");
+    if (!m.is_array() || m.size() < 2) return false;
+    out = {static_cast<int>(KvJson::as_int_clamped(m[0], KvBoard::MICE, 0, 1000)),
+           static_cast<int>(KvJson::as_int_clamped(m[1], KvBoard::MICE, 0, 1000))};
+    return true;
+}
+
 KvBoard KvGen::generate(KvPrng& rng, const Terrain& terrain) {
     const Settings s = read_terrain(terrain);
     KvBoard b;
@@ -158,7 +162,8 @@ KvBoard KvGen::generate(KvPrng& rng, const Terrain& terrain) {
     for (int x : xs)
         for (int y : ys) decide_cell(b, rng, s, x, y, placed);
     for (int side = 0; side < 2; ++side)
-        fill_missing(b, side, s.want[static_cast<size_t>(side)] - placed[static_cast<size_t>(side)]);
+        fill_missing(b, side,
+                     s.want[static_cast<size_t>(side)] - placed[static_cast<size_t>(side)]);
     break_empty_runs(b);
     return b;
 }

@@ -28,5 +28,8 @@ class KvGen {
     static constexpr double P_MOUSE = 0.6;
 
     static KvBoard generate(KvPrng& rng, const Terrain& terrain = Json::object());
+    // The [blue, red] "mice" pair of a terrain or level configuration, each a whole
+    // number clamped to 0..1000 (MICE when not a number); false, out unchanged, without a pair.
+    static bool mice_of(const Json& obj, std::array<int, 2>& out);
     static bool pillar_row(int y) { return y % 3 == 0; }
 };

@@ -62,8 +62,7 @@ KvBoard KvPuzzle::from_ascii(const std::string& text) {
         KvLog::error("KvPuzzle.from_ascii: no rows");
         return KvBoard::make_mini(KvBoard::MINI_COLS.first, KvBoard::MINI_ROWS.first);
     }
-    KvBoard b = KvBoard::make_mini(KvBoard::text_width(rows[0]) - 2,
-                                   static_cast<int>(rows.size()));
+    KvBoard b = KvBoard::make_mini(KvBoard::text_width(rows[0]) - 2, static_cast<int>(rows.size()));
     KvBoard::from_ascii(text, b);
     return b;
 }

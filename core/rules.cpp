@@ -83,7 +83,8 @@ struct MouseList {
     void remove_at(int x, int y) {
         for (int i = 0; i < n; ++i) {
             if (at[static_cast<size_t>(i)].x != x || at[static_cast<size_t>(i)].y != y) continue;
-            for (int k = i + 1; k < n; ++k) at[static_cast<size_t>(k - 1)] = at[static_cast<size_t>(k)];
+            for (int k = i + 1; k < n; ++k)
+                at[static_cast<size_t>(k - 1)] = at[static_cast<size_t>(k)];
             --n;
             return;
         }

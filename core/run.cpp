@@ -272,8 +272,8 @@ void KvRun::fill_roster(RunRecord& record) {
 int64_t KvRun::level_seed(const RunRecord& record) {
     // Level and attempt enter as stored: only the ladder row is clamped.
     auto stored = [&](const char* key) {
-        return static_cast<uint64_t>(KvJson::as_int_clamped(KvJson::get(record, key), 0,
-                                                            INT64_MIN, INT64_MAX));
+        return static_cast<uint64_t>(
+            KvJson::as_int_clamped(KvJson::get(record, key), 0, INT64_MIN, INT64_MAX));
     };
     // Unsigned arithmetic wraps where a signed sum would overflow; for every
     // stored value in range it is the plain 64-bit sum.

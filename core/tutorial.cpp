@@ -31,16 +31,12 @@ KvBoard KvTutorial::fixed_board() {
 
 KvTutorial KvTutorial::new_tutorial() {
     KvTutorial t;
-    KvGame& g = t.game;
-    g.seed_ = SEED;
-    g.difficulty = "easy";
-    g.board = fixed_board();
-    const SettleResult s = KvRules::settle(g.board, KvBoard::TEAM_BLUE);
-    g.escaped = s.escaped;
-    g.first_team = KvBoard::TEAM_BLUE;
-    g.turn = KvBoard::TEAM_BLUE;
-    g.recent[0] = g.board.hash();
-    g.recent_n = 1;
+    KvBoard board = fixed_board();
+    const SettleResult s = KvRules::settle(board, KvBoard::TEAM_BLUE);
+    t.game = KvGame::on_board(board, KvBoard::TEAM_BLUE);
+    t.game.seed_ = SEED;
+    t.game.difficulty = "easy";
+    t.game.escaped = s.escaped;
     return t;
 }
 

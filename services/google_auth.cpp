@@ -4,8 +4,8 @@
 
 #include "core/log.h"
 #include "platform/device/files.h"
-#include "platform/net/http_request.h"
 #include "platform/device/os.h"
+#include "platform/net/http_request.h"
 #include "platform/scene/scene_tree.h"
 #include "services/save.h"
 #include "services/server_base.h"

@@ -31,9 +31,10 @@ check "the computer's match replays" $?
 printf '{bad' >"$dir/bad.json"
 printf '[1, 2]' >"$dir/list.json"
 mkdir "$dir/folder"
+head -c 16777217 /dev/zero | tr '\0' ' ' >"$dir/big.json"
 while IFS='|' read -r name args want; do
     # shellcheck disable=SC2086
-    "$cli" $args >/dev/null 2>"$dir/err.txt"
+    timeout 20 "$cli" $args >/dev/null 2>"$dir/err.txt"
     rc=$?
     [ "$rc" -eq 1 ] && [ "$(wc -l <"$dir/err.txt")" -eq 1 ] && grep -qx "$want" "$dir/err.txt"
     ok=$?
@@ -43,6 +44,8 @@ missing file|replay $dir/none.json|korvane-cli: cannot read $dir/none.json
 bad JSON|replay $dir/bad.json|korvane-cli: $dir/bad.json is not a JSON object
 not an object|replay $dir/list.json|korvane-cli: $dir/list.json is not a JSON object
 a folder|replay $dir/folder|korvane-cli: cannot read $dir/folder
+a file past the size bound|replay $dir/big.json|korvane-cli: $dir/big.json is larger than 16777216 bytes
+a device that never ends|replay /dev/zero|korvane-cli: /dev/zero is larger than 16777216 bytes
 CASES
 
 "$cli" play --seed x >/dev/null 2>&1

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -146,10 +147,15 @@ int main(int argc, char** argv) {
             entries.push_back(
                 entry_of(KvLog::format("ct%d-%02d", n, static_cast<int>(i) + 1), n, bucket[i]));
     }
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    // Written beside the series and renamed over it, so an interrupted run never
+    // leaves the packaged series cut short.
+    const std::string tmp_path = out_path + ".tmp";
+    std::ofstream out(tmp_path, std::ios::binary | std::ios::trunc);
     out << series_text(seed, entries);
     out.close();
-    if (!out) {
+    std::error_code ec;
+    if (!out || (std::filesystem::rename(tmp_path, out_path, ec), ec)) {
+        std::filesystem::remove(tmp_path, ec);
         std::fprintf(stderr, "make_puzzles: cannot write %s\n", out_path.c_str());
         return 1;
     }

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "cli_args.h"
@@ -22,6 +21,9 @@
 #include "core/prng.h"
 
 namespace {
+// Far more than the longest match's record.
+constexpr int64_t MAX_RECORD_BYTES = 16 * 1024 * 1024;
+
 int usage() {
     std::fprintf(stderr, "usage: korvane-cli play [--seed N] | korvane-cli replay FILE\n"
                          "       korvane-cli ai [--seed N] [--blue D] [--red D] [--slip N]"
@@ -137,10 +139,17 @@ int replay(const char* path) {
         std::fprintf(stderr, "korvane-cli: cannot read %s\n", path);
         return 1;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // Read up to one byte past the bound: a device such as /dev/zero never ends.
+    std::string text(static_cast<size_t>(MAX_RECORD_BYTES) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > static_cast<size_t>(MAX_RECORD_BYTES)) {
+        std::fprintf(stderr, "korvane-cli: %s is larger than %lld bytes\n", path,
+                     static_cast<long long>(MAX_RECORD_BYTES));
+        return 1;
+    }
     bool ok = false;
-    Json rec = KvJson::parse(ss.str(), &ok);
+    Json rec = KvJson::parse(text, &ok);
     if (!ok || !rec.is_object()) {
         std::fprintf(stderr, "korvane-cli: %s is not a JSON object\n", path);
         return 1;

@@ -22,7 +22,7 @@ uint32_t le32(const std::string& b, size_t at) {
 
 // What the chunks of a RIFF WAVE file say, checked against the bytes really there.
 struct WavChunks {
-    bool fits = false;  // every chunk header lies within the file, and fmt and data are whole
+    bool fits = false; // every chunk header lies within the file, and fmt and data are whole
     bool has_data = false;
     uint32_t data_len = 0;
     int channels = 1;

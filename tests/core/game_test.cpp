@@ -90,7 +90,8 @@ TEST(KvGame, ReplayStopsAtTheFirstBadEntry) {
     text_up.push_back(Json::array({c3, "true"}));
     Json null_up = base;
     null_up.push_back(Json::array({c3, nullptr}));
-    for (const Json* h : {&illegal, &not_list, &short_entry, &text_col, &number_up, &text_up, &null_up}) {
+    for (const Json* h :
+         {&illegal, &not_list, &short_entry, &text_col, &number_up, &text_up, &null_up}) {
         KvLog::Capture cap;
         KvGame r = KvGame::replay(1, "easy", *h);
         EXPECT_EQ(r.moves_played(), 2) << h->dump();
@@ -121,8 +122,8 @@ TEST(KvGame, FromDictDefaults) {
     const std::vector<Json> seeds{Json((int64_t{1} << 62) + 5), Json(INT64_MAX), Json(INT64_MIN),
                                   Json(-(int64_t{1} << 62) - 7), Json(9.0e18)};
     for (const Json& seed : seeds) {
-        const int64_t whole = seed.is_number_float() ? static_cast<int64_t>(seed.get<double>())
-                                                     : seed.get<int64_t>();
+        const int64_t whole =
+            seed.is_number_float() ? static_cast<int64_t>(seed.get<double>()) : seed.get<int64_t>();
         KvGame g = KvGame::from_dict(Json{{"seed", seed}});
         EXPECT_EQ(g.seed_, whole) << seed.dump();
         EXPECT_EQ(g.board, KvGame::new_game(whole & 0xffffffffll, "easy").board) << seed.dump();

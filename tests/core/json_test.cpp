@@ -25,8 +25,7 @@ TEST(KvJsonParse, NestingBeyondTheLimitIsADamagedText) {
         {"objects count as arrays do", std::string(300, '{'), false},
         {"unclosed past the limit", std::string(100000, '['), false},
         {"brackets inside a text do not nest", "{\"a\": \"" + std::string(5000, '[') + "\"}", true},
-        {"an escaped quote keeps the text open",
-         "[\"\\\"" + std::string(5000, '{') + "\"]", true},
+        {"an escaped quote keeps the text open", "[\"\\\"" + std::string(5000, '{') + "\"]", true},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
