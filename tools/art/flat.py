@@ -329,7 +329,16 @@ def astronaute():
     t.append(path("M36 132 Q64 146 94 130", "none", 8, stroke=NEUTRAL3))
     h = []
     h.append(circle(hx, hy + 2, 66, "#EEF1F2", OW))
-    h += head(hx, hy + 4, "effort", r=48)
+    # a mirrored visor over the face, with the warehouse's lights in it
+    h.append(path(f"M{pts([(hx - 44, hy - 6)])} Q{pts([(hx - 40, hy - 44), (hx + 6, hy - 46)])} "
+                  f"Q{pts([(hx + 56, hy - 44), (hx + 58, hy + 4)])} Q{pts([(hx + 56, hy + 44), (hx + 8, hy + 46)])} "
+                  f"Q{pts([(hx - 40, hy + 44), (hx - 44, hy - 6)])} Z", "#565C69", OW))
+    h.append(path(f"M{pts([(hx - 30, hy + 20)])} Q{pts([(hx + 10, hy + 36), (hx + 48, hy + 12)])} "
+                  f"Q{pts([(hx + 40, hy + 38), (hx + 6, hy + 40)])} Q{pts([(hx - 26, hy + 36), (hx - 30, hy + 20)])} Z",
+                  "#7C8391", 0))
+    h.append(path(f"M{pts([(hx + 16, hy - 30)])} Q{pts([(hx + 40, hy - 30), (hx + 48, hy - 8)])}",
+                  "none", 6, stroke="#F4F4F2"))
+    h.append(circle(hx + 26, hy - 8, 4, "#F4F4F2", 0))
     # glass: a broad highlight and a small glint
     h.append(path(f"M{pts([(hx - 46, hy - 22)])} Q{pts([(hx - 34, hy - 52), (hx - 2, hy - 58)])}",
                   "none", 8, stroke=WHITE, extra=' stroke-opacity="0.9"'))
