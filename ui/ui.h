@@ -202,6 +202,38 @@ class UI {
     // "Commun 70 % · Rare 25 % · ..." for a chest kind.
     static std::string odds_text(const std::string& kind, const std::string& sep = " · ");
 
+    // Pages and pieces. Screens find their parts by node name ("PageBody", "HeroBand", ...).
+    class Tape;
+    class Dots;
+    // "Page": a header (title, subtitle, chips row) over a scrolling body "PageBody".
+    static std::unique_ptr<BoxContainer> page(const std::string& title,
+                                              const std::string& subtitle = "");
+    // "HeroCard": an optional dimmed picture, a cream band "HeroBody" at its foot, a tape.
+    static std::unique_ptr<PanelContainer> hero_card(std::shared_ptr<Texture> bg = nullptr,
+                                                     bool tape_right = false);
+    // Masks a picture control to a rectangle with rounded corners.
+    static void rounded(Control& item, float radius);
+    // "Tile": a large button with a round badge, a title and a subtitle.
+    static std::unique_ptr<Button> tile(const std::string& icon_name,
+                                        const GlyphKind& fallback_glyph, const std::string& title,
+                                        const std::string& sub = "", bool compact = false);
+    // Changes a tile's title (when given) and subtitle (hidden when empty).
+    static void tile_text(Control& b, std::optional<std::string> title, const std::string& sub);
+    // "Chip": a pill with an optional icon and a small text.
+    static std::unique_ptr<PanelContainer> chip(const std::string& text, Color bg = KRAFT,
+                                                const std::string& icon_name = "",
+                                                const GlyphKind& fallback = "");
+    // A title and a value "RowValue" over a dotted rule.
+    static std::unique_ptr<BoxContainer> list_row(const std::string& title,
+                                                  const std::string& value);
+    // "Segmented": equal buttons named prefix + option; pressing one calls cb(option).
+    static std::unique_ptr<BoxContainer>
+    segmented(const std::vector<std::string>& options, const std::vector<std::string>& labels,
+              const std::string& current, std::function<void(const std::string&)> cb,
+              const std::string& prefix = "Tab_", int size = T_SM);
+    // Marks the segment of current as selected and every other as not.
+    static void segmented_select(Control& h, const std::string& current);
+
     static constexpr double SQUISH_S = 0.12;
     static constexpr float SQUISH_SCALE = 0.95f;
     static constexpr double POP_S = 0.25;

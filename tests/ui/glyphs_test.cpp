@@ -177,7 +177,7 @@ TEST(GlyphButtons, OnlyTheDirectParentButtonMutesAGlyph) {
 
 TEST(Icons, PictureWhenPackagedElseTheGlyphAtSixTenths) {
     TestApp app; // the packaged data
-    // "cadenas" is packaged; "aide" is not.
+    // "cadenas" is packaged.
     auto lock = UI::icon("cadenas", 40, "lock");
     auto* pic = dynamic_cast<TextureRect*>(lock.get());
     ASSERT_NE(pic, nullptr) << "the packaged picture";
@@ -189,7 +189,7 @@ TEST(Icons, PictureWhenPackagedElseTheGlyphAtSixTenths) {
     struct Case {
         const char* name;
         const char* fallback;
-    } cases[] = {{"aide", "question"}, {"", "user"}, {"nulle-part", "star"}};
+    } cases[] = {{"nulle-part", "question"}, {"", "user"}, {"bonus-rien", "star"}};
     for (const Case& c : cases) {
         auto i = UI::icon(c.name, 40, c.fallback);
         auto* g = dynamic_cast<UI::Glyph*>(i.get());

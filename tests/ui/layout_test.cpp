@@ -137,29 +137,33 @@ TEST(Switches, TrackAndKnobPerState) {
     }
 }
 
-TEST(TickDiscs, InkTickElseTheTwoStrokes) {
+TEST(TickDiscs, InkTickElseThePackagedPicture) {
+    TestApp app; // the packaged data
     Canvas inked;
     UI::draw_tick(inked, Vec2(20, 20), 10, UI::GREEN, 2, UI::PANEL);
     ASSERT_EQ(inked.commands().size(), 3u);
-    EXPECT_EQ(inked.commands()[2].op, CanvasOp::POLYLINE);
-    EXPECT_EQ(inked.commands()[2].color, UI::PANEL);
-    EXPECT_FLOAT_EQ(inked.commands()[2].width, 2.6f);
+    EXPECT_EQ(inked.commands()[0].op, CanvasOp::CIRCLE);
+    EXPECT_EQ(inked.commands()[0].color, UI::GREEN);
     EXPECT_EQ(inked.commands()[1].segments, 41) << "a ring of 40 segments";
     EXPECT_FLOAT_EQ(inked.commands()[1].radius, 10 - 2.0f / 3.0f);
+    EXPECT_EQ(inked.commands()[2].op, CanvasOp::POLYLINE) << "an ink colour wins over the picture";
+    EXPECT_EQ(inked.commands()[2].color, UI::PANEL);
+    EXPECT_FLOAT_EQ(inked.commands()[2].width, 2.6f);
 
-    Canvas plain; // no "ui/coche" picture is packaged
-    UI::draw_tick(plain, Vec2(20, 20), 5);
-    ASSERT_EQ(plain.commands().size(), 3u);
-    EXPECT_EQ(plain.commands()[2].color, UI::INK);
-    EXPECT_FLOAT_EQ(plain.commands()[2].width, 2.0f);
+    Canvas pictured; // "ui/coche" is packaged
+    UI::draw_tick(pictured, Vec2(20, 20), 10);
+    ASSERT_EQ(pictured.commands().size(), 3u);
+    EXPECT_EQ(pictured.commands()[2].op, CanvasOp::TEXTURE_RECT);
+    EXPECT_EQ(pictured.commands()[2].rect.position, Vec2(13.8f, 13.8f));
+    EXPECT_FLOAT_EQ(pictured.commands()[2].rect.size.x, 12.4f);
 
-    TestApp app;
     auto* badge = app.root()->add(std::make_unique<UI::TickBadge>());
     badge->set_size(Vec2(30, 20));
     app.step();
     ASSERT_EQ(badge->canvas().commands().size(), 3u);
     EXPECT_EQ(badge->canvas().commands()[0].radius, 10.0f);
-    EXPECT_EQ(badge->canvas().commands()[2].color, UI::PANEL) << "the badge's tick is cream";
+    EXPECT_EQ(badge->canvas().commands()[2].op, CanvasOp::POLYLINE) << "never the picture";
+    EXPECT_EQ(badge->canvas().commands()[2].color, UI::PANEL);
 }
 
 TEST(Ellipses, PointsGoRoundWithoutRepeatingTheFirst) {
