@@ -211,20 +211,7 @@ Color UI::Glyph::drawn_color() const {
     return parent && parent->is_disabled() ? MUTED : _color;
 }
 
-void UI::Glyph::enter_tree() {
-    Control::enter_tree();
-    // The platform's button does not redraw its children when disabled: watch it.
-    set_process(dynamic_cast<const Button*>(get_parent()) != nullptr);
-}
-
-void UI::Glyph::process(double) {
-    const Button* parent = dynamic_cast<const Button*>(get_parent());
-    if (parent && parent->is_disabled() != _drawn_muted) queue_redraw();
-}
-
 void UI::Glyph::draw(Canvas& canvas) {
-    const Button* parent = dynamic_cast<const Button*>(get_parent());
-    _drawn_muted = parent && parent->is_disabled();
     if (_px <= 0.0f) return;
     Pen pen(canvas, size() * 0.5f, _px * 0.5f, drawn_color());
     draw_kind(_kind, pen);

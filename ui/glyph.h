@@ -4,8 +4,8 @@
 // filled polygons, lines and arcs in units of r = px / 2 about the centre of its
 // rectangle, so every icon has a drawn form. A glyph has no least size of its
 // own (the caller sizes it) and ignores the pointer. Under a disabled parent
-// button (its direct parent only) it draws in MUTED; it watches that parent so
-// disabling the button later turns it MUTED too. An unknown kind draws nothing.
+// button (its direct parent only) it draws in MUTED, read at each draw (the
+// button redraws its children when it is disabled). An unknown kind draws nothing.
 #pragma once
 
 #include <array>
@@ -37,12 +37,9 @@ class UI::Glyph : public Control {
 
   protected:
     void draw(Canvas& canvas) override;
-    void enter_tree() override;
-    void process(double delta) override;
 
   private:
     GlyphKind _kind;
     Color _color;
     float _px;
-    bool _drawn_muted = false;
 };

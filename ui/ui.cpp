@@ -1,7 +1,6 @@
 #include "ui/ui.h"
 
 #include <map>
-#include <unordered_map>
 
 #include "core/board.h"
 #include "platform/base/log.h"
@@ -40,38 +39,6 @@ std::shared_ptr<Font> resolve_font(std::string_view weight) {
     if (weight == "semibold") return load_font("res://fonts/Inter-SemiBold.ttf");
     if (weight == "bold") return load_font("res://fonts/Inter-Bold.ttf");
     return load_font("res://fonts/Inter-Regular.ttf");
-}
-
-// The running entrance animation of each control given pop_in. Node metadata holds no
-// animation, so the handles live here, keyed by the control and checked against its life.
-struct PopEntry {
-    Weak<Node> node;
-    std::weak_ptr<Tween> tween;
-    bool hooked = false;     // the pivot follows resizes
-    uint64_t generation = 0; // the latest pop_in of the control
-};
-
-std::unordered_map<const Control*, PopEntry>& pop_table() {
-    static std::unordered_map<const Control*, PopEntry> table;
-    return table;
-}
-
-// The entry of a live control (a stale entry of a freed control at the same address is reset).
-PopEntry* pop_entry(const Control& c, bool create) {
-    auto& table = pop_table();
-    auto it = table.find(&c);
-    if (it != table.end() && it->second.node.get() != &c) {
-        table.erase(it);
-        it = table.end();
-    }
-    if (it != table.end()) return &it->second;
-    if (!create) return nullptr;
-    // Entries of freed controls go before the table grows.
-    for (auto e = table.begin(); e != table.end();)
-        e = e->second.node ? std::next(e) : table.erase(e);
-    PopEntry entry;
-    entry.node = Weak<Node>(node_life(&c), const_cast<Control*>(&c));
-    return &table.emplace(&c, entry).first->second;
 }
 
 void centre_pivot(Control& c) {
@@ -233,8 +200,8 @@ void UI::style_link(Button& b) {
     b.set_meta("primary", false);
 }
 
-// Starts the entrance of a control inside the tree.
-static void start_pop(Control& c, double delay, PopEntry& entry) {
+// Starts the entrance of a control inside the tree; the animation is kept under "pop_tween".
+static void start_pop(Control& c, double delay) {
     std::shared_ptr<Tween> tween = c.create_tween();
     if (!tween) return;
     if (delay > 0.0) tween->interval(delay);
@@ -248,29 +215,28 @@ static void start_pop(Control& c, double delay, PopEntry& entry) {
                         Vec2(1.0f, 1.0f), UI::POP_S)
         .set_trans(Trans::BACK)
         .set_ease(Ease::OUT);
-    entry.tween = tween;
+    c.set_meta_handle("pop_tween", tween);
 }
 
 void UI::pop_in(Control& c, double delay) {
-    PopEntry* entry = pop_entry(c, true);
-    if (auto running = entry->tween.lock()) running->kill();
-    entry->tween.reset();
-    const uint64_t generation = ++entry->generation;
+    if (auto running = c.get_meta_handle<Tween>("pop_tween")) running->kill();
+    c.remove_meta("pop_tween");
     c.set_modulate(c.modulate().with_alpha(0.0f));
     c.set_scale(Vec2(POP_SCALE, POP_SCALE));
     centre_pivot(c);
-    if (!entry->hooked) {
-        entry->hooked = true;
+    if (!c.get_meta_bool("pop_pivot")) {
+        c.set_meta("pop_pivot", true);
         c.resized.connect(&c, [&c]() { centre_pivot(c); });
     }
+    // Only the latest call's entrance runs, also when the control is not in the tree yet.
+    const double generation = c.get_meta_number("pop_generation") + 1.0;
+    c.set_meta("pop_generation", generation);
     if (c.is_inside_tree()) {
-        start_pop(c, delay, *entry);
+        start_pop(c, delay);
         return;
     }
-    // A control not yet added starts its entrance when it enters the tree.
     c.tree_entered.connect_once(&c, [&c, delay, generation]() {
-        PopEntry* e = pop_entry(c, false);
-        if (e && e->generation == generation) start_pop(c, delay, *e);
+        if (c.get_meta_number("pop_generation") == generation) start_pop(c, delay);
     });
 }
 
@@ -280,8 +246,6 @@ void UI::pop_in_blocks(const std::vector<Control*>& blocks, double step) {
 }
 
 bool UI::pop_running(const Control& c) {
-    PopEntry* entry = pop_entry(c, false);
-    if (!entry) return false;
-    auto tween = entry->tween.lock();
+    auto tween = c.get_meta_handle<Tween>("pop_tween");
     return tween && tween->is_running();
 }

@@ -182,6 +182,8 @@ std::unique_ptr<PanelContainer> UI::chip(const std::string& text, Color bg,
     auto chip = std::make_unique<PanelContainer>("Chip");
     chip->set_style(box(bg, 16, Color::transparent(), 0, Pad{10, 4, 10, 4}));
     chip->set_custom_minimum_size(Vec2(0, 32));
+    // A pill in a taller row stays a pill.
+    chip->set_v_size_flags(Control::SHRINK_CENTER);
     chip->set_mouse_filter(Control::MouseFilter::IGNORE);
     auto row = box_of(false, "ChipRow", 6);
     if (!icon_name.empty()) {

@@ -40,10 +40,15 @@ struct Page {
         back->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
         back->set_mouse_filter(Control::MouseFilter::IGNORE);
         s->add(std::move(back));
+        if (size.safe.position.x > 0) {
+            // A phone: the display reports its notch and home bar.
+            app.display().set_headless(false);
+            app.display().set_touchscreen(true);
+            app.display().set_safe_area(size.safe);
+        }
         screen = app.open_screen(std::move(s));
         const float scale = app.tree().viewport().scale;
-        // The fake display is headless: the insets come from the rule itself.
-        insets = UI::insets_of(size.safe, size.window, Vec2(scale, scale), 8);
+        insets = UI::safe_area(*screen, 8);
         auto c = std::make_unique<Control>("Content");
         c->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
         c->set_offset(Control::SIDE_LEFT, insets.left);
@@ -70,11 +75,32 @@ struct Page {
     // Lays out, settles and writes build/<file>.png.
     void save(const std::string& file, int frames = 30) {
         app.step(frames);
-        const Image shot = app.screenshot();
+        write(app.screenshot(), file);
+    }
+
+    static void write(const Image& shot, const std::string& file) {
         ASSERT_GT(shot.width(), 0) << "no headless GL";
         const std::string path = std::string(KV_BINARY_DIR) + "/" + file + ".png";
         EXPECT_TRUE(shot.save_png(path)) << path;
     }
 };
+
+// Shots side by side, `columns` to a row, each scaled by `scale`, 8 px apart on dark grey.
+inline Image compose(const std::vector<Image>& shots, int columns, float scale) {
+    if (shots.empty() || shots[0].width() == 0) return Image();
+    const int w = int(float(shots[0].width()) * scale), h = int(float(shots[0].height()) * scale);
+    const int rows = (int(shots.size()) + columns - 1) / columns;
+    const int gap = 8;
+    const int W = columns * w + (columns + 1) * gap, H = rows * h + (rows + 1) * gap;
+    Image out = Image::from_rgba(W, H, std::vector<uint8_t>(size_t(W) * size_t(H) * 4, 0));
+    out.fill(Color::hex(0x2A2A2E));
+    for (size_t i = 0; i < shots.size(); i++) {
+        const Image small = shots[i].resized(w, h);
+        const int col = int(i) % columns, row = int(i) / columns;
+        out.blend_rect(small, Rect2(0, 0, float(w), float(h)),
+                       Vec2(float(gap + col * (w + gap)), float(gap + row * (h + gap))));
+    }
+    return out;
+}
 
 } // namespace gallery

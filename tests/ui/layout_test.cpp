@@ -46,6 +46,23 @@ TEST(SafeArea, InsetsAreWindowPixelsOverTheViewportScaleAndNeverUnderTheMinimum)
     }
 }
 
+TEST(SafeArea, ANotchOf141PixelsAtScaleThreeIs47Units) {
+    TestApp app(1.0 / 60.0, Vec2(2532, 1170));
+    app.display().set_headless(false);
+    app.display().set_scale(3);
+    app.display().set_insets(141, 0, 141, 63);
+    auto* c = app.root()->add(std::make_unique<Control>());
+    const SafeInsets in = UI::safe_area(*c);
+    EXPECT_FLOAT_EQ(in.left, 47);
+    EXPECT_FLOAT_EQ(in.top, 0);
+    EXPECT_FLOAT_EQ(in.right, 47);
+    EXPECT_FLOAT_EQ(in.bottom, 21);
+    EXPECT_FLOAT_EQ(UI::safe_area(*c, 30).top, 30);
+    // The viewport's scale divides the pixels, not the display's pixel density.
+    app.display().set_scale(1);
+    EXPECT_FLOAT_EQ(UI::safe_area(*c).left, 47);
+}
+
 TEST(SafeArea, HeadlessAndDetachedControlsGetTheMinimum) {
     TestApp app;
     app.display().set_safe_area(Rect2(60, 0, 700, 390));
