@@ -239,6 +239,7 @@ void MouseDraw::draw_box(Canvas& ci, Vec2 center, float s, float facing, float a
 }
 
 Vec2 MouseDraw::hip_at(std::string_view pose, float t) {
+    if (!std::isfinite(t)) t = 0.0f;
     const int index = pose_index(pose);
     const PoseName name = POSES[size_t(index < 0 ? STAND : index)].name;
     if (style3d()) return _looks.puppet_hip(name, t, BOARD_BUILD);

@@ -36,7 +36,7 @@ constexpr PoseKey WALK[] = {WALK_0, WALK_1, WALK_2, WALK_3, WALK_0};
 constexpr PoseValue SCRATCH_A[] = {{F::HEAD, 0.14f}, {F::ARM2, 2.9f}, {F::ELBOW2, 1.7f},
                                    {F::EYE, 0.55f},  {F::TAIL, 0.3f}, {F::REACH2, 1.1f}};
 constexpr PoseValue SCRATCH_B[] = {{F::HEAD, 0.2f}, {F::ARM2, 2.75f}, {F::ELBOW2, 1.4f},
-                                   {F::EYE, 0.4f},  {F::TAIL, 0.5f}, {F::REACH2, 0.95f}};
+                                   {F::EYE, 0.4f},  {F::TAIL, 0.5f},  {F::REACH2, 0.95f}};
 constexpr PoseKey SCRATCH[] = {REST_KEY,  SCRATCH_A, SCRATCH_B, SCRATCH_A,
                                SCRATCH_B, SCRATCH_A, REST_KEY};
 
@@ -51,7 +51,7 @@ constexpr PoseKey YAWN[] = {REST_KEY, YAWN_1, YAWN_2, REST_KEY};
 
 // stretch: both arms straight up, the body drawn out tall.
 constexpr PoseValue STRETCH_1[] = {{F::HEAD, -0.18f}, {F::SQ, -0.06f},  {F::ARM, 2.2f},
-                                   {F::ELBOW, 0.45f},  {F::ARM2, 2.7f}, {F::ELBOW2, 0.25f},
+                                   {F::ELBOW, 0.45f}, {F::ARM2, 2.7f},  {F::ELBOW2, 0.25f},
                                    {F::MOUTH, 0.3f},  {F::EYE, 0.4f},   {F::TAIL, 0.4f},
                                    {F::REACH, 1.3f},  {F::REACH2, 1.3f}};
 constexpr PoseValue STRETCH_2[] = {{F::HEAD, -0.3f},  {F::SQ, -0.1f},   {F::ARM, 2.35f},
@@ -70,9 +70,9 @@ constexpr PoseValue NIBBLE_B[] = {{F::LEAN, 0.18f}, {F::HEAD, 0.24f}, {F::ARM, 0
 constexpr PoseKey NIBBLE[] = {REST_KEY, NIBBLE_A, NIBBLE_B, NIBBLE_A, NIBBLE_B, NIBBLE_A, REST_KEY};
 
 // wave: the near arm raised, the forearm swinging over the head.
-constexpr PoseValue WAVE_A[] = {{F::HEAD, -0.1f}, {F::ARM, 1.95f},  {F::ELBOW, 0.45f},
+constexpr PoseValue WAVE_A[] = {{F::HEAD, -0.1f}, {F::ARM, 1.95f}, {F::ELBOW, 0.45f},
                                 {F::MOUTH, 0.4f}, {F::TAIL, 0.6f}, {F::REACH, 1.2f}};
-constexpr PoseValue WAVE_B[] = {{F::HEAD, -0.04f}, {F::ARM, 1.95f},  {F::ELBOW, 1.05f},
+constexpr PoseValue WAVE_B[] = {{F::HEAD, -0.04f}, {F::ARM, 1.95f}, {F::ELBOW, 1.05f},
                                 {F::MOUTH, 0.3f},  {F::TAIL, 0.9f}, {F::REACH, 1.1f}};
 constexpr PoseKey WAVE[] = {REST_KEY, WAVE_A, WAVE_B, WAVE_A, WAVE_B, WAVE_A, REST_KEY};
 
@@ -86,9 +86,9 @@ constexpr PoseValue TAP_B[] = {{F::HEAD, 0.02f},  {F::ARM, -0.85f},  {F::ELBOW, 
 constexpr PoseKey TAP_FOOT[] = {REST_KEY, TAP_A, TAP_B, TAP_A, TAP_B, TAP_A, REST_KEY};
 
 // think: chin in the near hand, the far arm across the waist, gaze up.
-constexpr PoseValue THINK_A[] = {{F::HEAD, -0.12f}, {F::ARM, 0.75f},     {F::ELBOW, 2.35f},
+constexpr PoseValue THINK_A[] = {{F::HEAD, -0.12f}, {F::ARM, 0.75f},    {F::ELBOW, 2.35f},
                                  {F::ARM2, 0.45f},  {F::ELBOW2, 1.45f}, {F::EYE, 0.7f}};
-constexpr PoseValue THINK_B[] = {{F::HEAD, -0.24f}, {F::ARM, 0.8f},   {F::ELBOW, 2.4f},
+constexpr PoseValue THINK_B[] = {{F::HEAD, -0.24f}, {F::ARM, 0.8f},    {F::ELBOW, 2.4f},
                                  {F::ARM2, 0.5f},   {F::ELBOW2, 1.4f}, {F::EYE, 0.95f}};
 constexpr PoseKey THINK[] = {REST_KEY, THINK_A, THINK_B, THINK_A, REST_KEY};
 
@@ -99,9 +99,9 @@ constexpr PoseValue LOOK_UP_2[] = {{F::LEAN, -0.22f}, {F::HEAD, -0.6f}, {F::ARM,
                                    {F::ELBOW, 1.45f}, {F::EYE, 1.25f},  {F::TAIL, 0.5f}};
 constexpr PoseKey LOOK_UP[] = {REST_KEY, LOOK_UP_1, LOOK_UP_2, REST_KEY};
 
-// poke: a wind-up, then a jab with the near hand.
-constexpr PoseValue POKE_1[] = {{F::X, -0.03f}, {F::LEAN, -0.06f}, {F::HEAD, 0.05f},
-                                {F::ARM, 0.9f}, {F::ELBOW, 1.0f},  {F::EYE, 1.1f},
+// poke: the near hand drawn back, then a jab with it.
+constexpr PoseValue POKE_1[] = {{F::X, -0.03f},  {F::LEAN, -0.06f}, {F::HEAD, 0.05f},
+                                {F::ARM, -0.3f}, {F::ELBOW, 1.9f},  {F::EYE, 1.1f},
                                 {F::TAIL, 0.2f}};
 constexpr PoseValue POKE_2[] = {{F::X, 0.08f},   {F::LEAN, 0.2f},   {F::HEAD, 0.1f},
                                 {F::ARM, 1.75f}, {F::ELBOW, 0.05f}, {F::EYE, 1.2f},
@@ -135,16 +135,16 @@ constexpr PoseValue FALL_0[] = {
     {F::EYE, 1.3f},   {F::TAIL, 1.0f},    {F::REACH, 1.3f}, {F::REACH2, 1.3f}};
 constexpr PoseValue FALL_1[] = {
     {F::LEAN, 0.05f}, {F::ARM, 2.6f},     {F::ELBOW, -0.2f}, {F::ARM2, -2.75f}, {F::ELBOW2, 0.2f},
-    {F::LEG_F, 0.2f}, {F::KNEE_F, -1.0f}, {F::LEG2, 0.3f},  {F::KNEE2, -0.5f}, {F::MOUTH, 0.9f},
-    {F::EYE, 1.5f},   {F::TAIL, 1.2f},    {F::REACH, 1.5f}, {F::REACH2, 1.5f}};
+    {F::LEG_F, 0.2f}, {F::KNEE_F, -1.0f}, {F::LEG2, 0.3f},   {F::KNEE2, -0.5f}, {F::MOUTH, 0.9f},
+    {F::EYE, 1.5f},   {F::TAIL, 1.2f},    {F::REACH, 1.5f},  {F::REACH2, 1.5f}};
 constexpr PoseKey FALL[] = {FALL_0, FALL_1, FALL_0};
 
 // climb: reaching up, pulling, then the far knee hauled over the edge.
 constexpr PoseValue CLIMB_0[] = {
-    {F::Y, -0.05f},     {F::LEAN, 0.2f},  {F::SQ, -0.05f},   {F::ARM, 2.45f},
+    {F::Y, -0.05f},     {F::LEAN, 0.2f},  {F::SQ, -0.05f},    {F::ARM, 2.45f},
     {F::ELBOW, 0.3f},   {F::ARM2, 2.3f},  {F::ELBOW2, 0.45f}, {F::LEG_F, 0.9f},
-    {F::KNEE_F, -1.2f}, {F::LEG2, -0.1f}, {F::KNEE2, -0.3f}, {F::MOUTH, 0.2f},
-    {F::EYE, 1.1f},     {F::TAIL, 0.5f},  {F::REACH, 1.4f},  {F::REACH2, 1.3f}};
+    {F::KNEE_F, -1.2f}, {F::LEG2, -0.1f}, {F::KNEE2, -0.3f},  {F::MOUTH, 0.2f},
+    {F::EYE, 1.1f},     {F::TAIL, 0.5f},  {F::REACH, 1.4f},   {F::REACH2, 1.3f}};
 constexpr PoseValue CLIMB_1[] = {
     {F::Y, -0.15f},     {F::LEAN, 0.35f}, {F::SQ, 0.04f},    {F::ARM, 1.9f},
     {F::ELBOW, 1.1f},   {F::ARM2, 1.8f},  {F::ELBOW2, 1.2f}, {F::LEG_F, 1.4f},
@@ -167,11 +167,11 @@ constexpr PoseValue LAND_2[] = {{F::Y, -0.06f},   {F::SQ, -0.12f},  {F::ARM, 2.0
 constexpr PoseKey LAND[] = {REST_KEY, LAND_1, LAND_2, REST_KEY};
 
 // dizzy: swaying from side to side, arms hanging loose, eyes half shut.
-constexpr PoseValue DIZZY_0[] = {{F::LEAN, 0.18f},  {F::HEAD, 0.35f},  {F::ARM, 0.1f},
+constexpr PoseValue DIZZY_0[] = {{F::LEAN, 0.18f},  {F::HEAD, 0.35f}, {F::ARM, 0.1f},
                                  {F::ELBOW, 0.3f},  {F::ARM2, -0.1f}, {F::ELBOW2, 0.2f},
                                  {F::MOUTH, 0.35f}, {F::EYE, 0.5f}};
 constexpr PoseValue DIZZY_1[] = {{F::LEAN, -0.16f}, {F::HEAD, -0.3f}, {F::ARM, -0.15f},
-                                 {F::ELBOW, 0.2f},  {F::ARM2, 0.2f},   {F::ELBOW2, 0.35f},
+                                 {F::ELBOW, 0.2f},  {F::ARM2, 0.2f},  {F::ELBOW2, 0.35f},
                                  {F::MOUTH, 0.2f},  {F::EYE, 0.4f}};
 constexpr PoseKey DIZZY[] = {DIZZY_0, DIZZY_1, DIZZY_0};
 
@@ -187,10 +187,10 @@ constexpr PoseKey BUMP[] = {REST_KEY, BUMP_1, BUMP_2, BUMP_3, REST_KEY};
 
 // shrug: shoulders up, forearms out to both sides, palms up.
 constexpr PoseValue SHRUG_1[] = {{F::Y, -0.02f},     {F::HEAD, -0.12f}, {F::SQ, -0.04f},
-                                 {F::ARM, -0.2f},    {F::ELBOW, 1.9f},  {F::ARM2, 0.1f},
+                                 {F::ARM, -0.25f},   {F::ELBOW, 2.0f},  {F::ARM2, -0.1f},
                                  {F::ELBOW2, -1.3f}, {F::MOUTH, 0.15f}};
 constexpr PoseValue SHRUG_2[] = {{F::Y, -0.03f},     {F::HEAD, -0.18f}, {F::SQ, -0.05f},
-                                 {F::ARM, -0.25f},   {F::ELBOW, 2.0f},  {F::ARM2, 0.15f},
+                                 {F::ARM, -0.3f},    {F::ELBOW, 2.2f},  {F::ARM2, -0.2f},
                                  {F::ELBOW2, -1.5f}, {F::MOUTH, 0.25f}};
 constexpr PoseKey SHRUG[] = {REST_KEY, SHRUG_1, SHRUG_2, REST_KEY};
 
@@ -199,18 +199,17 @@ constexpr PoseValue CHEER_0[] = {
     {F::Y, 0.04f},     {F::SQ, 0.08f},    {F::ARM, 1.7f},     {F::ELBOW, 1.2f}, {F::ARM2, 1.5f},
     {F::ELBOW2, 1.3f}, {F::LEG_F, 0.25f}, {F::KNEE_F, -0.5f}, {F::LEG2, -0.1f}, {F::KNEE2, -0.45f},
     {F::MOUTH, 0.7f},  {F::EYE, 1.1f},    {F::TAIL, 0.6f},    {F::REACH, 1.2f}, {F::REACH2, 1.2f}};
-constexpr PoseValue CHEER_1[] = {{F::Y, -0.2f},     {F::SQ, -0.1f},     {F::ARM, 2.25f},
-                                 {F::ELBOW, 0.15f}, {F::ARM2, 2.8f},    {F::ELBOW2, 0.1f},
-                                 {F::LEG_F, 0.3f},  {F::KNEE_F, -0.9f}, {F::LEG2, -0.3f},
-                                 {F::KNEE2, -0.8f}, {F::MOUTH, 1.0f},   {F::EYE, 1.25f},
-                                 {F::TAIL, 1.2f},   {F::REACH, 1.6f},   {F::REACH2, 1.6f}};
+constexpr PoseValue CHEER_1[] = {
+    {F::Y, -0.2f},     {F::SQ, -0.1f},   {F::ARM, 2.25f},    {F::ELBOW, 0.15f}, {F::ARM2, 2.8f},
+    {F::ELBOW2, 0.1f}, {F::LEG_F, 0.3f}, {F::KNEE_F, -0.9f}, {F::LEG2, -0.3f},  {F::KNEE2, -0.8f},
+    {F::MOUTH, 1.0f},  {F::EYE, 1.25f},  {F::TAIL, 1.2f},    {F::REACH, 1.6f},  {F::REACH2, 1.6f}};
 constexpr PoseKey CHEER[] = {CHEER_0, CHEER_1, CHEER_0};
 
 // dance: one hand pointing up and the other on the hip, then the other way round, the hips
 // swinging and a knee lifted in between.
 constexpr PoseValue DANCE_0[] = {
     {F::Y, 0.02f},     {F::X, -0.03f},     {F::LEAN, -0.12f}, {F::HEAD, -0.15f},
-    {F::ARM, 2.3f},    {F::ELBOW, 0.1f},   {F::ARM2, -0.8f},   {F::ELBOW2, 1.8f},
+    {F::ARM, 2.3f},    {F::ELBOW, 0.1f},   {F::ARM2, -0.8f},  {F::ELBOW2, 1.8f},
     {F::LEG_F, 0.35f}, {F::KNEE_F, -0.4f}, {F::LEG2, -0.15f}, {F::KNEE2, -0.1f},
     {F::MOUTH, 0.7f},  {F::TAIL, 0.8f},    {F::REACH, 1.4f},  {F::REACH2, 1.0f}};
 constexpr PoseValue DANCE_1[] = {
@@ -220,7 +219,7 @@ constexpr PoseValue DANCE_1[] = {
     {F::MOUTH, 0.9f}, {F::TAIL, -0.3f},   {F::REACH, 1.1f}, {F::REACH2, 1.2f}};
 constexpr PoseValue DANCE_2[] = {
     {F::Y, 0.02f},      {F::X, 0.03f},      {F::LEAN, 0.12f}, {F::HEAD, 0.15f},
-    {F::ARM, -0.85f},     {F::ELBOW, 1.8f},   {F::ARM2, 2.3f},  {F::ELBOW2, 0.1f},
+    {F::ARM, -0.85f},   {F::ELBOW, 1.8f},   {F::ARM2, 2.3f},  {F::ELBOW2, 0.1f},
     {F::LEG_F, -0.15f}, {F::KNEE_F, -0.1f}, {F::LEG2, 0.35f}, {F::KNEE2, -0.4f},
     {F::MOUTH, 0.7f},   {F::TAIL, 0.8f},    {F::REACH, 1.0f}, {F::REACH2, 1.4f}};
 constexpr PoseValue DANCE_3[] = {

@@ -237,6 +237,8 @@ TEST_F(LookChoice, HipIsTheFlatHipMovedByThePoseOrThePuppetsHip) {
     EXPECT_NEAR(seated.y, -110.0f / 356.0f - 0.04f, 1e-6f);
     const Vec2 unknown = MouseDraw::hip_at("moonwalk", 0.5f);
     EXPECT_NEAR(unknown.y, -110.0f / 356.0f - 0.006f, 1e-6f) << "draws as stand";
+    const Vec2 lost = MouseDraw::hip_at("sit", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(lost, MouseDraw::HIP) << "a phase that is not a number is the first key";
     rig.puppet = true;
     EXPECT_EQ(MouseDraw::hip_at("sit", 0.3f), Vec2(0.01f, -0.42f));
 }
