@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/chests.h"
+#include "platform/device/files.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/label.h"
 #include "platform/gui/panel_container.h"
 #include "platform/testing/test_app.h"
+#include "rendering/assets.h"
 #include "services/t.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
@@ -71,6 +73,17 @@ TEST(Hearts, DrawnHeartsAreRedAndEmptyOnesPaler) {
 }
 
 TEST_F(French, VignettesLetterTheItemInItsRarityColour) {
+    // The run items' pictures are hidden, so their lettered vignettes show.
+    Assets::reset();
+    Assets::set_reader([](const std::string& path, std::string& text) {
+        return path.find("/objets/av-") == std::string::npos && Files::read(path, text);
+    });
+    struct Reader {
+        ~Reader() {
+            Assets::set_reader(nullptr);
+            Assets::reset();
+        }
+    } restore;
     struct Case {
         const char* id;
         float px;
