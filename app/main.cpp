@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/launcher.h"
 #include "platform/device/files.h"
 #include "platform/shell/app.h"
 #include "platform/shell/app_options.h"
@@ -11,7 +12,6 @@
 #include "services/boot.h"
 #include "services/save.h"
 #include "services/screens.h"
-#include "services/stand_in_screens.h"
 
 int main(int argc, char** argv) {
     AppOptions options = AppOptions::parse(argc, argv);
@@ -29,9 +29,8 @@ int main(int argc, char** argv) {
     Save::set_folder(Files::user_root());
     // Sheet bakes queued by the screens run from the tree's frames.
     GhostPieces::attach(&app.tree());
-    // Stand-ins until the home and play screens exist.
-    Screens::set_factory(Screens::HOME, [] { return std::make_unique<StandInHome>(); });
-    Screens::set_factory(Screens::PLAY, [] { return std::make_unique<StandInPlay>(); });
+    // Stand-ins with the match launcher until the home and play screens exist.
+    Launcher::install();
     app.tree().set_screen_now(std::make_unique<Boot>());
     const int status = app.run();
     if (!app.screenshot_written().empty())

@@ -18,8 +18,8 @@ void StandInHome::ready() {
     const std::string pane = Session::home_pane;
     _pane = pane == "pvp" || pane == "profile" || pane == "réglages" ? pane : "hall";
     Session::home_pane.clear();
+    // The tutorial writes its own mark as it starts, so it knows a first-time lesson.
     if (!Save::tutorial_done()) {
-        Save::set_tutorial_done(true);
         Session::tutorial = true;
         _actions.push_back("tutorial");
         Screens::go(get_tree(), Screens::PLAY);

@@ -19,7 +19,7 @@ set -eu
 out=${1:?usage: extract_texts.sh OUT.pot [SOURCE_DIR]}
 src=${2:-$(dirname "$0")/..}
 
-FOLDERS="core services rendering ui match screens"
+FOLDERS="core services rendering ui match screens app"
 KEYWORDS="t:1 f:1 n:2,3 text_pair:1 KV_TR:1"
 
 dirs=""

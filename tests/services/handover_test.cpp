@@ -165,7 +165,10 @@ TEST_F(Handover, TheFirstStartGoesStraightIntoTheTutorial) {
     auto* p = dynamic_cast<StandInPlay*>(now);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->kind(), "tutorial");
-    EXPECT_TRUE(Save::tutorial_done());
+    EXPECT_FALSE(Save::tutorial_done())
+        << "the lesson writes the mark as it starts, else its first-time chest is never given";
+    EXPECT_EQ(go(Screens::HOME)->name(), "Play") << "until the lesson has started";
+    Save::set_tutorial_done(true);
     EXPECT_EQ(go(Screens::HOME)->name(), "Home");
 }
 

@@ -1,0 +1,157 @@
+// Game: the match controller of the play screen, between the model and the board.
+//
+// One node named "Game" per match. A start (free match, run level, puzzle,
+// tutorial, resumed record) sets up the model and opens the first turn; every
+// turn opens in `_begin_turn` and nowhere else. The local player's moves come
+// through `play`, the computer's from a worker thread that searches a copy of
+// the match and is polled once per frame, never waited on while it runs; its
+// column is shown in `hand` for a while before the move applies. After each
+// applied move `step` hands the result to the board view, whose end of
+// animation comes back through `animation_done`, which opens the next turn.
+// The board view and the display read the public fields and listen to the
+// signals; nothing here draws. When the node leaves the tree it waits for a
+// running search, drops its move and starts no other.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/adventure.h"
+#include "core/board.h"
+#include "core/game.h"
+#include "core/json.h"
+#include "core/puzzle.h"
+#include "core/tr.h"
+#include "core/tutorial.h"
+#include "platform/base/signal.h"
+#include "platform/scene/node.h"
+
+class Game : public Node {
+  public:
+    static constexpr double CPU_SHOW_S = 0.55;
+    static constexpr double THINK_MIN_S = 0.35;
+    static constexpr std::array<std::pair<std::string_view, int>, 3> FREE_WIN_COINS{
+        {{"easy", 5}, {"medium", 10}, {"hard", 20}}};
+    static constexpr int PUZZLE_COINS_PER_MOVE = 2;
+    static constexpr double WARN_LEFT_S = 5.0;
+    static constexpr double LEAVE_WAIT_S = 3.0;
+    static constexpr double LINK_LOST_S = 75.0;
+    static constexpr const char* ONLINE_KIND = "online";
+
+    static constexpr const char* LOCKED_TEXT = KV_TR("Cette colonne est verrouillée un tour.");
+    static constexpr const char* WRONG_TEXT = KV_TR("Essaie encore : suis la main.");
+    static constexpr const char* TUTO_WON_TEXT =
+        KV_TR("Gagné ! Fais sortir tous tes opérateurs avant l'adversaire.");
+    static constexpr const char* ENDGAME_TEXT =
+        KV_TR("Un opérateur chacun : 8 coups chacun pour finir");
+    static constexpr const char* WARNING_TEXT = KV_TR("Plus que 5 coups chacun");
+
+    // The computer's search: a copy of the match and its difficulty in, a move
+    // or nothing out. Runs on the worker thread.
+    using Search = std::function<std::optional<HistoryEntry>(const KvGame&, const std::string&)>;
+
+    Game();
+    ~Game() override;
+
+    // The match model; replaced by each start and each puzzle rebuild. Null before a start.
+    KvGame* state = nullptr;
+    int human = KvBoard::TEAM_BLUE;
+    AdventureConfig adventure_cfg = Json::object();
+    // "idle", "select", "thinking", "opponent", "sent", "animating", "syncing", "almost", "over".
+    std::string phase = "idle";
+    int hand = -1;
+    bool quick = false;
+    bool wait_vs = false;
+    bool vs_done = false;
+    std::optional<KvTutorial> tuto;
+    PuzzleEntry puzzle = Json::object();
+    int puzzle_index = -1;
+    KvBoard puzzle_start;
+    // The online link of an online match; none offline.
+    Weak<Node> online;
+    BarkMemo bark_memo;
+
+    Signal<> changed;
+    Signal<> vs_closed;
+    // The move just applied, before its animation: a MoveResult's key/value form,
+    // or a tutorial move's, which carries "col", "up", "team" and "moves" alike.
+    Signal<const Json&> step;
+    // A toast: the translated text and its kind ("tuto", "endgame", "warning", "online").
+    Signal<const std::string&, const std::string&> message;
+    // 0 blue, 1 red, 2 a draw, -1 an online match without a winner.
+    Signal<int> game_over;
+    Signal<const std::string&> sound;
+    // A translation key and its moment.
+    Signal<const std::string&, const std::string&> bark;
+    Signal<> rebuilt;
+    Signal<> puzzle_almost;
+
+    void start_new(int64_t seed, const std::string& difficulty);
+    bool start_run_level();
+    bool start_puzzle(int index, const std::vector<PuzzleEntry>& series);
+    bool start_puzzle(int index) { return start_puzzle(index, KvPuzzle::load_series()); }
+    void start_tutorial();
+    bool resume(const GameRecord& record);
+
+    bool play(int col, bool up);
+    void animation_done();
+    void tap();
+    int puzzle_n() const;
+    bool undo_puzzle();
+    bool restart_puzzle();
+    std::string difficulty() const;
+    bool is_human_turn() const { return phase == "select"; }
+
+    // Whether the saved record is the current level of that run.
+    static bool is_run_game_of(const GameRecord& record, const Json& run);
+
+    // Tests: the search the worker runs (the computer's by default).
+    void set_search(Search search) { _search = std::move(search); }
+    // The seconds the computer's chosen column is still shown; meaningful in "thinking".
+    double cpu_timer() const { return _cpu_timer; }
+    // Whether a search is under way on the worker thread.
+    bool searching() const { return _worker.joinable(); }
+    // The result of the move being animated.
+    const MoveResult& last_result() const { return _res; }
+
+    void process(double delta) override;
+    void exit_tree() override;
+
+  private:
+    void _clear_for_start();
+    void _begin_turn();
+    void _open_turn();
+    void _start_search();
+    void _cpu_step(double delta);
+    void _stop_search();
+    void _apply(int col, bool up);
+    void _apply_tutorial(const TutorialResult& res);
+    void _tuto_message();
+    void _offer_bark();
+    void _save_current();
+    void _rebuild(const std::vector<HistoryEntry>& kept);
+    void _finish();
+    uint64_t _ticks_ms() const;
+
+    std::optional<KvGame> _game;
+    Search _search;
+    std::thread _worker;
+    std::future<std::optional<HistoryEntry>> _worker_move;
+    std::optional<HistoryEntry> _cpu_move;
+    double _cpu_timer = 0.0;
+    uint64_t _think_started = 0;
+    bool _left = false;
+    MoveResult _res;
+    bool _tuto_move = false;
+    bool _first_tutorial = false;
+    bool _tuto_chest_given = false;
+    bool _recorded = false;
+};
