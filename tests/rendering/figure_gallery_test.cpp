@@ -162,22 +162,21 @@ TEST_F(FigureGallery, EveryFigureOfTheGhostLook) {
         }
         for (const RecruitRecord& r : KvRecruits::all())
             looks.emplace_back(r.id(), MouseDraw::recruit_cosm(Json::object(), r.id()));
-        const float s = 110, step = 58, h = 2 * 140 + 40;
-        band(c, y, h, PANEL, "Mini figures, guests and recruits: stand, fall, land; blue and red",
+        const float s = 110, step = 58, row = 140, h = 4 * row + 40;
+        band(c, y, h, PANEL, "Mini figures, guests and recruits: stand, fall, land; blue then red",
              CREAM_INK);
-        float x = 50;
-        for (const auto& [name, look] : looks) {
-            for (PoseName pose : {PoseName("stand"), PoseName("fall"), PoseName("land")})
-                for (int team = 0; team < 2; team++)
-                    figure(c,
-                           Vec2(x + (pose == "stand"  ? 0
-                                     : pose == "fall" ? step
-                                                      : 2 * step),
-                                y + 150 + float(team) * 140),
-                           s, team, pose, pose == "land" ? 0.3f : 0.2f, MouseDraw::BOX_NONE, look,
+        const size_t half = (looks.size() + 1) / 2;
+        for (size_t i = 0; i < looks.size(); i++) {
+            const float x = 50 + float(i % half) * (3 * step + 36);
+            for (int team = 0; team < 2; team++) {
+                const float floor_y = y + 150 + float(team * 2 + int(i / half)) * row;
+                int k = 0;
+                for (PoseName pose : {PoseName("stand"), PoseName("fall"), PoseName("land")})
+                    figure(c, Vec2(x + float(k++) * step, floor_y), s, team, pose,
+                           pose == "land" ? 0.3f : 0.2f, MouseDraw::BOX_NONE, looks[i].second,
                            false);
-            label(c, Vec2(x - 20, y + h - 6), name, CREAM_INK, 11);
-            x += 3 * step + 14;
+                label(c, Vec2(x - 20, floor_y + 16), looks[i].first, CREAM_INK, 11);
+            }
         }
         y += h;
     }
