@@ -73,8 +73,8 @@ def back_hair(s, face, h):
         s.curve(f"M{num(a[0] - 8)} {num(a[1] + 6)} Q{num(a[0] - 26)} {num(a[1] + 26)} "
                 f"{num(a[0] - 28)} {num(a[1] + 54)}", stroke=shade(color, -0.3), width=4)
     elif style == "chignon":
-        c = h.at(-0.86, 0.12)
-        s.ellipse(c[0], c[1], 24, 22, color, width=7)
+        c = h.at(-1.02, -0.12)
+        s.ellipse(c[0], c[1], 25, 23, color, width=7)
         s.curve(f"M{num(c[0] - 12)} {num(c[1] - 6)} Q{num(c[0])} {num(c[1] - 16)} "
                 f"{num(c[0] + 12)} {num(c[1] - 4)}", stroke=shade(color, -0.3), width=4)
     elif style == "carre":
