@@ -459,33 +459,40 @@ void GhostPieces::_recolour(Image& image, Color k, const Image* pattern, Vec2 he
     const int hx = int(hem.x), hy = int(hem.y);
     const double gold[3] = {255.0 * GOLD.r, 255.0 * GOLD.g, 255.0 * GOLD.b};
     const double mul[3] = {k.r, k.g, k.b};
-    std::vector<uint8_t>& px = image.data();
-    const bool same_mask = mask && mask->width() == w && mask->height() == h;
+    if (mask && (mask->width() != w || mask->height() != h)) return;
+    uint8_t* px = image.data().data();
+    const uint8_t* mk = mask ? mask->data().data() : nullptr;
+    const uint8_t* tile_px = tiled ? pattern->data().data() : nullptr;
     for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+        uint8_t* p = px + size_t(y) * size_t(w) * 4;
+        const uint8_t* m = mk ? mk + size_t(y) * size_t(w) * 4 : nullptr;
+        const uint8_t* tile_row =
+            tiled ? tile_px + size_t(floor_mod(y - hy, th)) * tw * 4 : nullptr;
+        int tx = floor_mod(-hx, tw);
+        for (int x = 0; x < w; x++, p += 4, tx = tx + 1 == tw ? 0 : tx + 1) {
             if (p[3] == 0) continue;
             double u = 1.0;
-            if (mask) {
-                if (!same_mask) continue;
-                u = mask->data()[(size_t(y) * w + x) * 4] / 255.0;
+            if (m) {
+                u = m[size_t(x) * 4] / 255.0;
                 if (u <= 0.0) continue;
             }
             double c[3] = {double(p[0]), double(p[1]), double(p[2])};
             if (!every && 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] <= limit) continue;
             for (int i = 0; i < 3; i++) c[i] *= mul[i];
             if (tiled) {
-                const uint8_t* t =
-                    &pattern
-                         ->data()[(size_t(floor_mod(y - hy, th)) * tw + floor_mod(x - hx, tw)) * 4];
-                const double dk = t[0] / 255.0 * u, lt = t[1] / 255.0 * u, gd = t[2] / 255.0 * u;
-                for (int i = 0; i < 3; i++) {
-                    if (dk > 0) c[i] += (DARK_K * c[i] - c[i]) * dk;
-                    if (lt > 0) c[i] += LIGHT_K * (255.0 - c[i]) * lt;
-                    if (gd > 0) c[i] += (gold[i] - c[i]) * gd;
+                const uint8_t* s = tile_row + size_t(tx) * 4;
+                if (s[0] | s[1] | s[2]) {
+                    const double dk = s[0] / 255.0 * u, lt = s[1] / 255.0 * u,
+                                 gd = s[2] / 255.0 * u;
+                    for (int i = 0; i < 3; i++) {
+                        if (dk > 0) c[i] += (DARK_K * c[i] - c[i]) * dk;
+                        if (lt > 0) c[i] += LIGHT_K * (255.0 - c[i]) * lt;
+                        if (gd > 0) c[i] += (gold[i] - c[i]) * gd;
+                    }
                 }
             }
-            for (int i = 0; i < 3; i++) p[i] = uint8_t(std::clamp(std::lround(c[i]), 0L, 255L));
+            // Every value is between 0 and 255 here, so adding a half rounds halves up.
+            for (int i = 0; i < 3; i++) p[i] = uint8_t(std::min(c[i] + 0.5, 255.0));
         }
     }
 }
