@@ -90,6 +90,29 @@ TEST_F(FigureGallery, EveryFigureOfTheGhostLook) {
         y += h;
     }
 
+    // At the board's own size (a 42 px figure) and twice that, as a phone shows them.
+    {
+        const float h = 200;
+        band(c, y, h, BOARD, "At board size (42 px) and 2x", PANEL);
+        const char* skins[] = {"uni", "pois", "etoile", "os", "dore", "ouvrier", "livreur"};
+        const PoseName at_size[] = {"stand", "walk", "fall", "land", "cheer", "sad"};
+        float x = 40;
+        for (float s : {42.0f, 84.0f}) {
+            for (size_t i = 0; i < std::size(skins); i++) {
+                FigureLook look = Json::object();
+                look["skin"] = skins[i];
+                const PoseName pose = at_size[i % std::size(at_size)];
+                for (int team = 0; team < 2; team++) {
+                    figure(c, Vec2(x, y + 60 + (s > 50 ? 110 : 40) + float(team) * 0), s, team,
+                           pose, 0.3f, MouseDraw::BOX_CARRY, look, true);
+                    x += s * 1.25f;
+                }
+            }
+            x += 30;
+        }
+        y += h;
+    }
+
     // Every skin, blue and red, standing in a menu.
     {
         const std::vector<SkinRecord> skins = GhostPieces::shown_skins();
