@@ -34,7 +34,7 @@ struct State {
     std::map<std::string, std::map<std::string, std::unique_ptr<GhostRig>, std::less<>>,
              std::less<>>
         rigs;
-    std::shared_ptr<Texture> carton;
+    std::shared_ptr<Texture> carton, puppet_carton;
     bool carton_read = false;
     std::unordered_map<std::string, std::shared_ptr<Texture>> sheets;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> adversaries;
@@ -237,6 +237,7 @@ void GhostPieces::reset() {
     s.adversaries.clear();
     s.heads.clear();
     s.carton = nullptr;
+    s.puppet_carton = nullptr;
     s.carton_read = false;
     s.queue.clear();
     s.clock = nullptr;
@@ -336,7 +337,11 @@ const std::shared_ptr<Texture>& GhostPieces::_carton_tex() {
     if (!s.carton_read) {
         s.carton_read = true;
         s.carton = Assets::tinted("carton-seul", Color::white());
+        // The puppet's plain carton, the rig's "carton" entry.
+        const GhostEntry plain = read_entry(member(_figure_rig(), "carton"), nullptr);
+        if (plain.loads()) s.puppet_carton = plain.tex;
     }
+    if (s.puppet_carton && MouseDraw::style3d()) return s.puppet_carton;
     return s.carton;
 }
 

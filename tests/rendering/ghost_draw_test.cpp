@@ -378,3 +378,25 @@ TEST_F(GhostDrawn, MiniFiguresHaveNoPaintedEyes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GhostDrawn, ACompletePuppetLendsItsPlainCartonAndSize) {
+    solid("p/carton", 120, 100, {200, 160, 100, 255});
+    Json extra = Json::object();
+    extra["carton"] = entry("p/carton", 120, 100);
+    use(ghost_rig(), Json(), extra);
+    const MouseDraw::Looks saved = MouseDraw::_looks;
+    MouseDraw::_looks.puppet_whole = [] { return true; };
+    MouseDraw::_looks.puppet_box_size = [] { return Vec2(0.5f, 0.25f); };
+    Canvas c;
+    GhostPieces::draw_box(c, Vec2(100, 100), 80, 1, 1, 0);
+    MouseDraw::_looks = saved;
+    const auto cartons = textures_of(c, pic("p/carton"));
+    ASSERT_EQ(cartons.size(), 1u);
+    EXPECT_NEAR(cartons[0]->rect.size.x, 0.5f * H, 1e-3);
+    EXPECT_TRUE(textures_of(draw("stand", 0.1f, MouseDraw::BOX_DOWN), pic("p/carton")).empty())
+        << "without a complete puppet the carton is the flat one";
+}
+
+} // namespace
