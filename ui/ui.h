@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "core/run.h"
 #include "platform/base/color.h"
 #include "platform/base/rect2.h"
@@ -233,6 +234,13 @@ class UI {
               const std::string& prefix = "Tab_", int size = T_SM);
     // Marks the segment of current as selected and every other as not.
     static void segmented_select(Control& h, const std::string& current);
+
+    // "Mascot": one animated figure; facing +1 for the blue team, else -1, unless face is
+    // given; least size px x 0.7 px.
+    class MascotView;
+    static std::unique_ptr<MascotView> mascot(const std::vector<std::string>& pose_cycle, float px,
+                                              int team = 0, const Json& cosm = Json::object(),
+                                              int face = 0);
 
     static constexpr double SQUISH_S = 0.12;
     static constexpr float SQUISH_SCALE = 0.95f;
