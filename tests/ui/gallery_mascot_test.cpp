@@ -44,6 +44,7 @@ UI::MascotView* add_mascot(BoxContainer& row, std::vector<std::string> poses, fl
 
 void mascot_page(const gallery::Size& size) {
     gallery::Page page(size, UI::PANEL2);
+    Save::set_folder(page.app.user_dir());
     auto col = stack(true, 8);
     col->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
     BoxContainer* top = page.content->add(std::move(col));

@@ -30,6 +30,7 @@ std::unique_ptr<BoxContainer> stack(bool vertical, float sep) {
 
 void pieces_page(const gallery::Size& size) {
     gallery::Page page(size, UI::PANEL2);
+    Save::set_folder(page.app.user_dir());
     T::use("fr");
     auto p = UI::page("Profil", "Tes pièces, tes parties et tes réglages");
     p->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
@@ -122,6 +123,7 @@ class Home : public Control, public NameSheet::Host {
 Image sheet_shot(const gallery::Size& size, const std::function<void(gallery::Page&, Home&)>& fill,
                  int frames = 40) {
     gallery::Page page(size);
+    Save::set_folder(page.app.user_dir());
     // The sheet covers the whole screen; the home's own content keeps to the safe area.
     Home* home = page.screen->add(std::make_unique<Home>());
     page.app.step(2);

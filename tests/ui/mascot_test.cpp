@@ -7,6 +7,7 @@
 #include "platform/scene/node2d.h"
 #include "platform/testing/test_app.h"
 #include "rendering/ghost_pieces.h"
+#include "services/save.h"
 #include "services/sfx.h"
 #include "ui/mascot_view.h"
 
@@ -24,6 +25,7 @@ struct MascotFixture : ::testing::Test {
     UI::MascotView* view = nullptr;
 
     void SetUp() override {
+        Save::set_folder(app.user_dir()); // the figures read the player's look
         auto s = std::make_unique<Control>("Screen");
         screen = app.open_screen(std::move(s));
         sfx = static_cast<Sfx*>(screen->add_child(std::make_unique<Sfx>()));
