@@ -4,10 +4,18 @@
 
 #include <cstdlib>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/utsname.h>
+#endif
+
 #include "core/log.h"
+#include "platform/device/files.h"
 
 #ifndef KV_FEATURE_TAGS
 #define KV_FEATURE_TAGS ""
+#endif
+#ifndef KV_LICENCE_FILE
+#define KV_LICENCE_FILE ""
 #endif
 #ifndef KV_VERSION_MAJOR
 #define KV_VERSION_MAJOR 0
@@ -98,4 +106,27 @@ std::string SdlOs::get_env(const std::string& name) const {
 
 std::string SdlOs::platform_name() const {
     return SDL_GetPlatform();
+}
+
+std::string SdlOs::platform_version() const {
+#if defined(__unix__) || defined(__APPLE__)
+    utsname u;
+    if (uname(&u) == 0) return u.release;
+#endif
+    return "";
+}
+
+std::string Os::engine_title() {
+    const PlatformVersion v = build_version();
+    return std::string(ENGINE_NAME) + " " + std::to_string(v.major) + "." +
+           std::to_string(v.minor) + "." + std::to_string(v.patch);
+}
+
+std::string Os::licence_text() {
+    std::string text;
+    if (Files::exists("res://licences.txt") && Files::read("res://licences.txt", text)) return text;
+    const std::string built = KV_LICENCE_FILE;
+    if (!built.empty() && Files::read(built, text)) return text;
+    KvLog::error("Os: the licence notices (licences.txt) are missing");
+    return "The licence notices of the libraries and fonts are missing from this build.\n";
 }

@@ -2,8 +2,12 @@
 //
 // Opening a web page (http and https only, through the system's handler), the
 // device language, the build's feature tags and debug flag, the environment,
-// the command line, and the platform's name and version. SdlOs asks SDL and
+// the command line, and the system's name and version. SdlOs asks SDL and
 // the process; FakeOs is set by tests and records the pages it was asked to open.
+// The platform layer itself has a name and version (ENGINE_NAME, build_version)
+// and a licence notice text: the notices of every library linked in and of the
+// fonts, gathered at build time from the installed copyright files into
+// licences.txt (cmake/gather_licences.cmake).
 #pragma once
 
 #include <map>
@@ -30,8 +34,18 @@ class Os {
     // Empty when unset.
     virtual std::string get_env(const std::string& name) const = 0;
     virtual const std::vector<std::string>& args() const = 0;
+    // The operating system ("Linux", "Android"...) and its own version ("6.1.0-18-amd64").
     virtual std::string platform_name() const = 0;
+    virtual std::string platform_version() const = 0;
+    // The platform layer's version (the build's).
     virtual PlatformVersion version() const = 0;
+
+    // The platform layer's name, and with its version ("Korvane platform 1.0.0").
+    static constexpr const char* ENGINE_NAME = "Korvane platform";
+    static std::string engine_title();
+    // The licence notices: res://licences.txt when packaged, else the file this build
+    // made; a line saying they are missing (and a log line) when neither is there.
+    static std::string licence_text();
 
     // The address checks shared by every implementation.
     static bool is_web_url(const std::string& url);
@@ -51,6 +65,7 @@ class SdlOs : public Os {
     std::string get_env(const std::string& name) const override;
     const std::vector<std::string>& args() const override { return _args; }
     std::string platform_name() const override;
+    std::string platform_version() const override;
     PlatformVersion version() const override { return build_version(); }
 
   private:
@@ -77,6 +92,7 @@ class FakeOs : public Os {
     }
     const std::vector<std::string>& args() const override { return arguments; }
     std::string platform_name() const override { return "Test"; }
+    std::string platform_version() const override { return "1.0"; }
     PlatformVersion version() const override { return build_version(); }
 
     void set_locale(const std::string& l) { _locale = l; }

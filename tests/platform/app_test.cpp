@@ -1,6 +1,8 @@
 // The command line, the viewport and the operating-system checks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/device/os.h"
 #include "platform/device/random.h"
 #include "platform/scene/viewport.h"
@@ -106,6 +108,47 @@ TEST(Os, LanguageIsTheLocaleLanguagePart) {
     SdlOs real;
     EXPECT_FALSE(real.locale().empty());
     EXPECT_FALSE(real.platform_name().empty());
+}
+
+TEST(Os, NamesAndVersions) {
+    SdlOs real;
+    EXPECT_FALSE(real.platform_version().empty()) << "the system's own version";
+    const PlatformVersion v = Os::build_version();
+    EXPECT_EQ(Os::engine_title(), std::string(Os::ENGINE_NAME) + " " + std::to_string(v.major) +
+                                      "." + std::to_string(v.minor) + "." +
+                                      std::to_string(v.patch));
+}
+
+TEST(Os, LicenceTextNamesEveryLinkedLibraryAndFont) {
+    const std::string text = Os::licence_text();
+    struct Notice {
+        const char* section;
+        const char* says; // a phrase of its notice
+    };
+    for (const Notice& n :
+         {Notice{"SDL2", "Sam Lantinga"}, Notice{"SDL2_image", "Sam Lantinga"},
+          Notice{"FreeType", "FreeType"}, Notice{"HarfBuzz", "HarfBuzz"},
+          Notice{"libcurl", "Daniel Stenberg"}, Notice{"Boost", "Boost Software License"},
+          Notice{"OpenSSL", "OpenSSL"}, Notice{"mpg123", "mpg123"},
+          Notice{"libzip", "Dieter Baron"}, Notice{"nlohmann-json", "Niels Lohmann"},
+          Notice{"libepoxy", "epoxy"}, Notice{"ICU", "Unicode"},
+          Notice{"SQLite (the game's server)", "sqlite"},
+          Notice{"Fredoka", "SIL Open Font License"}, Notice{"Inter", "SIL Open Font License"},
+          Notice{"DejaVu Sans (the built-in font)", "Bitstream"}}) {
+        const std::string head = std::string("==== ") + n.section + " ====\n";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << n.section;
+        const size_t next = text.find("\n==== ", at + head.size());
+        const std::string body = text.substr(at + head.size(), next - at - head.size());
+        // The game's fonts come with the set-up step; without it their place says so.
+        if (body.find("missing at build time") != std::string::npos &&
+            std::string(n.says) == "SIL Open Font License" &&
+            !std::filesystem::exists(std::string(KV_SOURCE_DIR) + "/fonts/" + n.section +
+                                     "-OFL.txt"))
+            continue;
+        EXPECT_NE(body.find(n.says), std::string::npos) << n.section << ": " << body.substr(0, 200);
+    }
+    EXPECT_LT(text.size(), 400000u) << "large notices keep their licence texts only";
 }
 
 TEST(Random, SameSeedSameDrawsAndRangesHold) {
