@@ -11,8 +11,12 @@
 
 #include "platform/base/rect2.h"
 
+// The keys an on-screen keyboard offers first.
+enum class KeyboardKind { DEFAULT, NUMBER, EMAIL };
+
 // What a text field hands the on-screen keyboard when it shows it.
 struct KeyboardRequest {
+    KeyboardKind kind = KeyboardKind::DEFAULT;
     std::string text;
     // The field in window pixels (empty when unknown).
     Rect2 rect;

@@ -130,7 +130,8 @@ class GuiState {
 
     bool dispatch(const InputEvent& e) {
         if (e.is_pointer()) return _dispatch_pointer(e);
-        if (e.kind == InputKind::KEY || e.kind == InputKind::TEXT) {
+        if (e.kind == InputKind::KEY || e.kind == InputKind::TEXT ||
+            e.kind == InputKind::TEXT_EDITING) {
             Control* f = _focus.get();
             if (!f || !f->is_visible_in_tree()) return false;
             _accepted = false;

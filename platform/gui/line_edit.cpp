@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/scene_tree.h"
 #include "platform/base/utf8.h"
+#include "platform/scene/scene_tree.h"
 
 namespace {
 // Caret width in units.
@@ -213,6 +213,7 @@ int LineEdit::_column_at(float x) const {
 
 KeyboardRequest LineEdit::keyboard_request() const {
     KeyboardRequest r;
+    r.kind = _kind;
     r.text = _text;
     if (SceneTree* tree = get_tree()) {
         const Viewport vp = tree->viewport();
@@ -234,6 +235,7 @@ void LineEdit::focus_changed(bool focused) {
     } else {
         _focus_frame = UINT64_MAX;
         _selecting = false;
+        _composing.clear();
         deselect();
         if (tree && tree->keyboard().is_shown()) tree->keyboard().hide();
     }
@@ -264,9 +266,27 @@ void LineEdit::gui_input(const InputEvent& e) {
         return;
     }
     if (!has_focus()) return;
+    if (e.kind == InputKind::TEXT_EDITING) {
+        accept_event();
+        if (!_editable) return;
+        _composing.clear();
+        for (uint32_t cp : Utf8::decode(e.text))
+            if (cp >= 0x20 && cp != 0x7F) Utf8::append(_composing, cp);
+        _composing_cursor = std::clamp(e.index, 0, int(Utf8::count(_composing)));
+        queue_redraw();
+        return;
+    }
     if (e.kind == InputKind::TEXT) {
         accept_event();
+        // The method commits its composition as typed text.
+        _composing.clear();
+        queue_redraw();
         if (_editable) insert_text_at_caret(e.text);
+        return;
+    }
+    if (!_composing.empty() && e.kind == InputKind::KEY) {
+        // The input method is using the keys (Enter picks its word, Backspace edits it).
+        accept_event();
         return;
     }
     if (e.kind != InputKind::KEY || !e.pressed) {
@@ -312,21 +332,41 @@ void LineEdit::draw(Canvas& canvas) {
     const StyleState st = !_editable ? READ_ONLY : has_focus() ? FOCUS : NORMAL;
     canvas.style_box(_styles[st], Rect2(Vec2(), size()));
     const Rect2 in = _inner();
+    // A composition is shown at the caret, the caret at its cursor.
+    const bool composing = !_composing.empty();
+    float cx = _x_of(_caret), under_from = 0.0f, under_to = 0.0f, total = 0.0f;
+    std::string composed;
+    if (composing) {
+        const std::string before = Utf8::encode(_cps, 0, size_t(_caret));
+        const std::vector<uint32_t> comp = Utf8::decode(_composing);
+        under_from = cx;
+        under_to = _font->string_width(before + _composing, _font_size);
+        cx = _font->string_width(before + Utf8::encode(comp, 0, size_t(_composing_cursor)),
+                                 _font_size);
+        composed = before + _composing + Utf8::encode(_cps, size_t(_caret));
+        total = _font->string_width(composed, _font_size);
+    } else {
+        total = _x_of(length());
+    }
     // Keep the caret in view.
-    const float cx = _x_of(_caret);
     if (cx - _scroll_x > in.size.x - CARET_W) _scroll_x = cx - in.size.x + CARET_W;
     if (cx < _scroll_x) _scroll_x = cx;
-    if (_x_of(length()) <= in.size.x - CARET_W) _scroll_x = 0.0f;
+    if (total <= in.size.x - CARET_W) _scroll_x = 0.0f;
     const float line = _font->line_height(_font_size);
     const float top = std::round(in.position.y + (in.size.y - line) / 2.0f);
     const float baseline = top + std::round(_font->ascent(_font_size));
     const float x0 = in.position.x - _scroll_x;
     canvas.push_clip(Rect2(in.position.x, 0, in.size.x, size().y));
-    if (has_selection()) {
+    if (has_selection() && !composing) {
         const float a = _x_of(selection_from()), b = _x_of(selection_to());
         canvas.rect(Rect2(x0 + a, top, b - a, line), _selection_color);
     }
-    if (_cps.empty()) {
+    if (composing) {
+        canvas.string(_font, Vec2(x0, baseline), composed, _font_size, _color);
+        const float thick = std::max(1.0f, std::round(float(_font_size) / 14.0f));
+        canvas.rect(Rect2(x0 + under_from, baseline + thick + 1.0f, under_to - under_from, thick),
+                    _color, true, 1.0f, false);
+    } else if (_cps.empty()) {
         if (!_placeholder.empty())
             canvas.string(_font, Vec2(in.position.x, baseline), _placeholder, _font_size,
                           _placeholder_color);

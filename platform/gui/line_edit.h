@@ -9,7 +9,11 @@
 // the user emits `text_changed`; set_text does not. With select-all-on-focus
 // the whole text is selected when the field gains the focus, the pressing
 // included. The placeholder shows while the text is empty. Positions (caret,
-// selection) count code points.
+// selection) count code points. An input method's composition (TEXT_EDITING
+// events) is shown underlined at the caret but is no part of the text until the
+// method commits it (a TEXT event): keys go to the method meanwhile, so Enter
+// never submits a half-made word, and losing the focus drops it. The keyboard
+// kind (default, number, e-mail) goes to the on-screen keyboard.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/control.h"
-#include "platform/text/font.h"
 #include "platform/device/keyboard.h"
 #include "platform/draw/style_box.h"
+#include "platform/gui/control.h"
+#include "platform/text/font.h"
 
 class LineEdit : public Control {
   public:
@@ -42,6 +46,10 @@ class LineEdit : public Control {
     void set_select_all_on_focus(bool on) { _select_all_on_focus = on; }
     bool virtual_keyboard_enabled() const { return _vk; }
     void set_virtual_keyboard_enabled(bool on) { _vk = on; }
+    KeyboardKind keyboard_kind() const { return _kind; }
+    void set_keyboard_kind(KeyboardKind kind) { _kind = kind; }
+    // The input method's text being composed (empty when none).
+    const std::string& composing_text() const { return _composing; }
     // What the field hands the on-screen keyboard: text, rectangle in window pixels, limit
     // and selection.
     KeyboardRequest keyboard_request() const;
@@ -94,6 +102,9 @@ class LineEdit : public Control {
     bool _editable = true;
     bool _select_all_on_focus = false;
     bool _vk = true;
+    KeyboardKind _kind = KeyboardKind::DEFAULT;
+    std::string _composing;
+    int _composing_cursor = 0;
     int _caret = 0;
     int _sel_from = 0;
     int _sel_to = 0;

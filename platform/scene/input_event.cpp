@@ -56,6 +56,14 @@ InputEvent InputEvent::text_input(const std::string& text) {
     return e;
 }
 
+InputEvent InputEvent::text_editing(const std::string& text, int cursor) {
+    InputEvent e;
+    e.kind = InputKind::TEXT_EDITING;
+    e.text = text;
+    e.index = cursor < 0 ? 0 : cursor;
+    return e;
+}
+
 InputEvent InputEvent::back() {
     InputEvent e;
     e.kind = InputKind::BACK;

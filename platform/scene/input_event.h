@@ -18,6 +18,7 @@ enum class InputKind {
     MOUSE_MOTION, // pointer moved (position, relative, button_mask)
     KEY,          // key pressed or released (keycode, pressed, echo, modifiers)
     TEXT,         // text typed (text, UTF-8)
+    TEXT_EDITING, // an input method's text being composed (text, index: the cursor in it)
     BACK,         // the system's back request (the phone's back button)
 };
 
@@ -94,5 +95,7 @@ struct InputEvent {
     static InputEvent mouse_motion(Vec2 pos, Vec2 relative, int mask);
     static InputEvent key(int code, bool pressed, bool echo = false, int modifiers = 0);
     static InputEvent text_input(const std::string& text);
+    // The composition so far (empty when it ended) and the cursor in it, in code points.
+    static InputEvent text_editing(const std::string& text, int cursor);
     static InputEvent back();
 };

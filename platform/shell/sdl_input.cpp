@@ -162,6 +162,15 @@ bool SdlInput::handle(const SDL_Event& ev, SceneTree& tree) {
             InputEvent::key(code, down, ev.key.repeat != 0, modifiers_of(ev.key.keysym.mod)));
         break;
     }
+    case SDL_TEXTEDITING:
+        tree.push_input(InputEvent::text_editing(ev.edit.text, ev.edit.start));
+        break;
+    case SDL_TEXTEDITING_EXT:
+        // A composition longer than the short event holds.
+        tree.push_input(
+            InputEvent::text_editing(ev.editExt.text ? ev.editExt.text : "", ev.editExt.start));
+        SDL_free(ev.editExt.text);
+        break;
     case SDL_TEXTINPUT:
         tree.push_input(InputEvent::text_input(ev.text.text));
         break;

@@ -245,6 +245,22 @@ TEST(SdlInput, RealMouseKeysTextAndBack) {
     EXPECT_EQ(rec.events[3].text, "é");
 }
 
+TEST(SdlInput, InputMethodCompositionArrivesAsTextEditing) {
+    TestApp app;
+    Recorder rec(app);
+    SdlInput in;
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    std::snprintf(edit.edit.text, sizeof edit.edit.text, "%s", "fromá");
+    edit.edit.start = 3;
+    in.handle(edit, app.tree());
+    app.step();
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].kind, InputKind::TEXT_EDITING);
+    EXPECT_EQ(rec.events[0].text, "fromá");
+    EXPECT_EQ(rec.events[0].index, 3);
+}
+
 TEST(TestAppInput, DragGivesPressMovesAndReleaseInUnits) {
     TestApp app;
     Recorder rec(app);

@@ -584,3 +584,56 @@ TEST(TextureRectTest, StretchModesPlaceThePicture) {
             EXPECT_TRUE(std::isfinite(v)) << int(c.mode);
     }
 }
+
+TEST_F(LineEditTest, InputMethodCompositionIsShownUnderlinedAndNeverSubmittedHalfMade) {
+    app.tap(Vec2(50, 30));
+    app.text("Ch");
+    changes.clear();
+    app.send(InputEvent::text_editing("eese", 2));
+    EXPECT_EQ(field->text(), "Ch") << "the composition is no part of the text";
+    EXPECT_EQ(field->composing_text(), "eese");
+    EXPECT_TRUE(changes.empty());
+    app.step();
+    const CanvasCommand* shown = first(field->canvas(), CanvasOp::STRING);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text, "Cheese") << "shown at the caret";
+    const auto& f = field->font();
+    const float from = f->string_width("Ch", 17), to = f->string_width("Cheese", 17);
+    bool underlined = false;
+    for (const CanvasCommand& c : field->canvas().commands())
+        if (c.op == CanvasOp::RECT && std::fabs(c.rect.size.x - (to - from)) < 0.01f &&
+            c.rect.position.y > shown->rect.position.y)
+            underlined = true;
+    EXPECT_TRUE(underlined) << "the composed part is underlined below the baseline";
+
+    app.key(Key::ENTER);
+    app.key(Key::BACKSPACE);
+    EXPECT_TRUE(submitted.empty()) << "Enter belongs to the input method while it composes";
+    EXPECT_EQ(field->text(), "Ch");
+
+    app.send(InputEvent::text_editing("", 0));
+    app.text("eese");
+    EXPECT_EQ(field->text(), "Cheese") << "committed as typed text";
+    EXPECT_TRUE(field->composing_text().empty());
+    EXPECT_EQ(changes, (std::vector<std::string>{"Cheese"}));
+    app.key(Key::ENTER);
+    EXPECT_EQ(submitted, (std::vector<std::string>{"Cheese"}));
+
+    app.send(InputEvent::text_editing("x\ny", 9));
+    EXPECT_EQ(field->composing_text(), "xy") << "control characters are dropped";
+    field->release_focus();
+    app.step();
+    EXPECT_TRUE(field->composing_text().empty()) << "losing the focus drops the composition";
+    EXPECT_EQ(field->text(), "Cheese");
+}
+
+TEST_F(LineEditTest, KeyboardKindGoesToTheOnScreenKeyboard) {
+    for (KeyboardKind k : {KeyboardKind::NUMBER, KeyboardKind::EMAIL, KeyboardKind::DEFAULT}) {
+        field->set_keyboard_kind(k);
+        app.tap(Vec2(50, 30));
+        FakeKeyboard& kb = app.keyboard();
+        EXPECT_EQ(kb.last_request.kind, k);
+        field->release_focus();
+        app.step();
+    }
+}
