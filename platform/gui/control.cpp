@@ -72,6 +72,7 @@ class GuiState {
     }
 
     Control* focus() const { return _focus.get(); }
+    Control* hover() const { return _hover.get(); }
 
     void set_focus(Control* c) {
         Control* old = _focus.get();
@@ -611,6 +612,11 @@ Control* Control::focused(SceneTree* tree) {
 Control* Control::_layout_parent() const {
     Control* p = parent_control();
     return p && p->lays_out_children() ? p : nullptr;
+}
+
+Control* Control::hovered(SceneTree* tree) {
+    GuiState* g = GuiState::find(tree);
+    return g ? g->hover() : nullptr;
 }
 
 void Control::_queue_for_layout(Control* c) {

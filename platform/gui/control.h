@@ -141,6 +141,8 @@ class Control : public CanvasItem {
     static void layout_tree(SceneTree* tree);
     // The control holding the focus in a tree, or null.
     static Control* focused(SceneTree* tree);
+    // The control under the mouse pointer in a tree (hover), or null.
+    static Control* hovered(SceneTree* tree);
 
   protected:
     // Input for this control, in local units; call accept_event to take it.

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "platform/audio/audio_soft_mixer.h"
 #include "platform/device/files.h"
+#include "platform/gui/tooltip_layer.h"
 #include "platform/image/gpu_context.h"
 
 #ifdef KV_LEAK_CHECKED
@@ -150,6 +151,9 @@ bool App::start() {
     s.audio = std::move(mixer);
     _tree = std::make_unique<SceneTree>(std::move(s));
     if (_options.has_seed) _tree->random().set_seed(_options.seed);
+    // Tooltips are a desktop thing: phones have no pointer to rest.
+    if (!_tree->os().has_feature("ios") && !_tree->os().has_feature("android"))
+        _tree->root()->add(std::make_unique<TooltipLayer>());
     // Runs before any present hook the renderer adds: the frame is drawn, not yet shown.
     _tree->add_phase_hook(FramePhase::PRESENT, [this]() {
         if (_frame_limit >= 0 && _frames_run + 1 >= _frame_limit) _take_screenshot();

@@ -4,6 +4,7 @@
 // headless, or when no video device can be opened), creates the window with
 // OpenGL enabled, the real services and the tree, then runs the start hooks:
 // the renderer makes its GL context and hooks the draw and present phases there.
+// On desktop builds the root gets a TooltipLayer.
 // run() drives frames until the window closes, the tree quits or --frames is
 // reached; --screenshot is taken in the last frame, after drawing. A headless run
 // (asked for or fallen back to) without --frames runs AppOptions::HEADLESS_FRAMES

@@ -3,8 +3,11 @@
 // transformed controls, canvas layers, and what is left for unhandled input.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gui/button.h"
 #include "platform/gui/control.h"
+#include "platform/gui/tooltip_layer.h"
 #include "platform/scene/canvas_layer.h"
 #include "platform/testing/test_app.h"
 
@@ -280,4 +283,60 @@ TEST_F(ControlInputTest, HitTestingFollowsTransformsAndClips) {
     app.tap(Vec2(420, 20));
     app.tap(Vec2(520, 20));
     EXPECT_EQ(wide->presses, 1) << "the part cut by the clip takes nothing";
+}
+
+TEST(ControlTooltip, ShowsAfterAHalfSecondRestAndHidesOnMoveOrPress) {
+    // Frames of 0.1 s on the fixture's clock are counted below.
+    TestApp clock_app(0.1);
+    auto* layer = clock_app.root()->add(std::make_unique<TooltipLayer>());
+    std::vector<std::string> seen;
+    Probe* tipped = clock_app.root()->add(std::make_unique<Probe>("tipped", &seen));
+    tipped->set_rect(Rect2(100, 100, 120, 40));
+    tipped->set_tooltip_text("Annuler le coup");
+    Probe* plain = clock_app.root()->add(std::make_unique<Probe>("plain", &seen));
+    plain->set_rect(Rect2(300, 100, 120, 40));
+    auto move = [&](Vec2 p) { clock_app.send(InputEvent::mouse_motion(p, Vec2(1, 0), 0)); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int frames;
+        bool showing;
+    };
+    const std::vector<Step> steps = {
+        {"a rest shorter than half a second", [&] { move(Vec2(150, 120)); }, 3, false},
+        {"half a second of rest", [] {}, 2, true},
+        {"a move hides it", [&] { move(Vec2(151, 120)); }, 0, false},
+        {"and a new rest shows it again", [] {}, 5, true},
+        {"a press hides it",
+         [&] { clock_app.send(InputEvent::mouse_button(MouseButton::LEFT, Vec2(151, 120), true)); },
+         0, false},
+        {"and it stays hidden without a new move", [] {}, 8, false},
+        {"a control without a tooltip shows none", [&] { move(Vec2(350, 120)); }, 8, false},
+        {"nor does the empty space", [&] { move(Vec2(600, 300)); }, 8, false},
+        {"a finger never shows one",
+         [&] {
+             clock_app.send(InputEvent::touch(0, Vec2(150, 120), true));
+             clock_app.send(InputEvent::drag(0, Vec2(152, 120), Vec2(2, 0)));
+             clock_app.send(InputEvent::touch(0, Vec2(152, 120), false));
+         },
+         10, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        clock_app.step(s.frames);
+        EXPECT_EQ(layer->is_showing(), s.showing) << s.what;
+    }
+    move(Vec2(830, 380));
+    tipped->set_rect(Rect2(700, 300, 144, 90));
+    move(Vec2(830, 380));
+    clock_app.step(6);
+    ASSERT_TRUE(layer->is_showing());
+    EXPECT_EQ(layer->shown_text(), "Annuler le coup");
+    const Rect2 r = layer->panel_rect();
+    EXPECT_LE(r.end().x, 844.0f) << "kept inside the viewport";
+    EXPECT_LE(r.end().y, 390.0f);
+    EXPECT_GE(r.position.x, 0.0f);
+    tipped->hide();
+    clock_app.step();
+    EXPECT_FALSE(layer->is_showing()) << "the control went away";
 }
