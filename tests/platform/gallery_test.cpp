@@ -2,7 +2,11 @@
 // the UI kit's type scale, and saves it as build/.../gallery.png for people to look at.
 #include <filesystem>
 
+#include <functional>
+
 #include "platform/draw/style_box.h"
+#include "platform/scene/node2d.h"
+#include "platform/shell/scene_renderer.h"
 #include "platform/text/font.h"
 #include "render_support.h"
 
@@ -22,6 +26,40 @@ std::shared_ptr<Texture> gradient_texture() {
         }
     }
     return Texture::from_image(img, false, true);
+}
+
+// A node that draws whatever it is given.
+class Drawn : public Node2D {
+  public:
+    explicit Drawn(std::function<void(Canvas&)> fn) : _fn(std::move(fn)) {}
+
+  protected:
+    void draw(Canvas& c) override { _fn(c); }
+
+  private:
+    std::function<void(Canvas&)> _fn;
+};
+
+// A translucent card with a striped band behind it (drawn in its slot, before it) and a
+// badge on it, baked into a texture as the board's still layer will be.
+std::shared_ptr<Texture> behind_parent_scene(const std::shared_ptr<Font>& bold) {
+    auto card = std::make_unique<Drawn>([bold](Canvas& c) {
+        StyleBox box;
+        box.bg_color = Color::white();
+        box.set_corner_radius_all(18);
+        box.border_color = INK;
+        box.border_width = 2;
+        c.style_box(box, Rect2(40, 10, 220, 100));
+        c.string(bold, Vec2(40, 66), "Parent à 60 %", 17, INK, HAlign::CENTER, 220);
+    });
+    card->set_self_modulate(Color(1, 1, 1, 0.6f));
+    auto* band = card->add(std::make_unique<Drawn>([](Canvas& c) {
+        for (int i = 0; i < 10; i++)
+            c.rect(Rect2(float(i) * 30.0f, 30, 30, 60), i % 2 ? GOLD : BLUE, true, 1, false);
+    }));
+    band->set_show_behind_parent(true);
+    card->add(std::make_unique<Drawn>([](Canvas& c) { c.circle(Vec2(250, 20), 14, RED); }));
+    return SceneRenderer::bake(card.get(), Vec2(300, 120), 1.0f);
 }
 
 } // namespace
@@ -155,8 +193,25 @@ TEST_F(GalleryTest, OnePageOfEveryPrimitiveAndTheTypeScale) {
         y += 10;
     }
 
+    // The scene tree's drawing order: a layer behind its translucent parent, then a
+    // paragraph kept to two lines.
+    c.string(bold, Vec2(24, 770), "Calque derrière le parent", 13, MUTED);
+    const std::shared_ptr<Texture> behind = behind_parent_scene(bold);
+    ASSERT_TRUE(behind) << "baking needs GL";
+    c.texture_rect(behind, Rect2(24, 776, 300, 120));
+    c.string(bold, Vec2(360, 770), "Paragraphe sur deux lignes", 13, MUTED);
+    c.paragraph(regular, Rect2(360, 780, 220, 200), para, 15, HAlign::LEFT, 2, INK);
+
     const Image img = render(c, 1200, 900, Color::white());
     ASSERT_FALSE(img.is_empty());
+    // Behind the translucent card the band shows through it, paled; outside the card it is
+    // itself; the badge is drawn over the card.
+    const Color outside = img.get_pixel(24 + 15, 776 + 60),
+                under = img.get_pixel(24 + 135, 776 + 80);
+    EXPECT_NEAR(outside.b, BLUE.b, 0.03f) << "the band beside the card";
+    EXPECT_GT(under.b, BLUE.b + 0.1f) << "under the card the blue is paled";
+    EXPECT_LT(under.r, 0.9f) << "but still shows through";
+    EXPECT_NEAR(img.get_pixel(24 + 250, 776 + 20).r, RED.r, 0.03f) << "the badge on top";
     const std::string path = std::string(KV_BINARY_DIR) + "/gallery.png";
     EXPECT_TRUE(img.save_png(path)) << path;
     // A few sanity pixels: the background, the blue rectangle, the nothing of the bow tie.

@@ -14,6 +14,7 @@
 #include "platform/gui/panel_container.h"
 #include "platform/gui/scroll_container.h"
 #include "platform/gui/texture_rect.h"
+#include "platform/gui/tooltip_layer.h"
 #include "platform/image/image.h"
 #include "platform/scene/canvas_layer.h"
 #include "platform/shell/scene_renderer.h"
@@ -146,7 +147,7 @@ class Switch : public Control {
 using WidgetGalleryTest = GpuTest;
 
 TEST_F(WidgetGalleryTest, EveryWidgetInEveryState) {
-    const int W = 844, H = 740;
+    const int W = 844, H = 852;
     TestApp app(1.0 / 60.0, Vec2(float(W), float(H)));
     const Fonts f;
 
@@ -216,6 +217,28 @@ TEST_F(WidgetGalleryTest, EveryWidgetInEveryState) {
     side->add(std::move(outlined));
     text_row->add(std::move(side));
     texts->add(std::move(text_row));
+
+    // Lines kept to a limit, a button whose text wraps, and a tooltip (on "Survol" below).
+    Container* limited = section(f, column.get(), "LIGNES LIMITÉES, BOUTON SUR DEUX LIGNES");
+    auto limit_row = std::make_unique<BoxContainer>(false);
+    limit_row->set_separation(12);
+    auto two_lines = std::make_unique<PanelContainer>();
+    two_lines->set_style(box(PANEL2, 12, LINE, 1, {12, 8, 12, 8}));
+    two_lines->set_h_size_flags(Control::EXPAND_FILL);
+    auto kept = label(f,
+                      "Deux lignes au plus : le reste de cette explication bien trop longue pour "
+                      "la place qu’on lui laisse se termine par des points de suspension, sans "
+                      "couper de mot au milieu.",
+                      15, INK);
+    kept->set_wrap(Label::Wrap::SMART);
+    kept->set_max_lines_visible(2);
+    Label* kept_label = two_lines->add(std::move(kept));
+    limit_row->add(std::move(two_lines));
+    auto wrapped = button(f, "Oui, abandonner et rejouer", true);
+    wrapped->set_autowrap(true);
+    wrapped->set_custom_minimum_size(Vec2(150, 0));
+    Button* wrapped_button = limit_row->add(std::move(wrapped));
+    limited->add(std::move(limit_row));
 
     // Fields: placeholder, focused with the caret, a selection, read-only.
     Container* fields = section(f, column.get(), "CHAMPS");
@@ -357,11 +380,20 @@ TEST_F(WidgetGalleryTest, EveryWidgetInEveryState) {
         b->set_style(Button::NORMAL, b->style(s));
         b->set_text_color(Button::NORMAL, b->text_color(s));
     }
+    // The mouse rests on "Survol": hover, then its tooltip after half a second.
+    TooltipLayer* tips = app.root()->add(std::make_unique<TooltipLayer>());
+    tips->set_font(f.semibold);
+    row1[1]->set_tooltip_text("Passe la souris sur un bouton pour le voir s’éclairer");
     app.send(InputEvent::mouse_motion(row1[1]->global_rect().center(), Vec2(1, 0), 0));
     app.tap(edits[1]->global_rect().center() + Vec2(40, 0));
     edits[2]->select(4, 10);
     sc->set_scroll_vertical(60);
+    app.run_for(TooltipLayer::DELAY + 0.05);
     app.step();
+    ASSERT_TRUE(tips->is_showing());
+    ASSERT_EQ(kept_label->line_count(), 2);
+    EXPECT_EQ(kept_label->lines().back().substr(kept_label->lines().back().size() - 3), "…");
+    EXPECT_GT(wrapped_button->size().y, 48.0f) << "the wrapped button grew a line";
 
     ASSERT_EQ(row1[1]->draw_state(), Button::HOVER);
     ASSERT_EQ(row1[2]->draw_state(), Button::PRESSED);
