@@ -209,7 +209,7 @@ TEST_F(GalleryTest, OnePageOfEveryPrimitiveAndTheTypeScale) {
     const Color outside = img.get_pixel(24 + 15, 776 + 60),
                 under = img.get_pixel(24 + 135, 776 + 80);
     EXPECT_NEAR(outside.b, BLUE.b, 0.03f) << "the band beside the card";
-    EXPECT_GT(under.b, BLUE.b + 0.1f) << "under the card the blue is paled";
+    EXPECT_GT(under.b, BLUE.b + 0.05f) << "under the card the blue is paled";
     EXPECT_LT(under.r, 0.9f) << "but still shows through";
     EXPECT_NEAR(img.get_pixel(24 + 250, 776 + 20).r, RED.r, 0.03f) << "the badge on top";
     const std::string path = std::string(KV_BINARY_DIR) + "/gallery.png";

@@ -147,7 +147,7 @@ class Switch : public Control {
 using WidgetGalleryTest = GpuTest;
 
 TEST_F(WidgetGalleryTest, EveryWidgetInEveryState) {
-    const int W = 844, H = 852;
+    const int W = 844, H = 880;
     TestApp app(1.0 / 60.0, Vec2(float(W), float(H)));
     const Fonts f;
 
@@ -384,10 +384,11 @@ TEST_F(WidgetGalleryTest, EveryWidgetInEveryState) {
     TooltipLayer* tips = app.root()->add(std::make_unique<TooltipLayer>());
     tips->set_font(f.semibold);
     row1[1]->set_tooltip_text("Passe la souris sur un bouton pour le voir s’éclairer");
-    app.send(InputEvent::mouse_motion(row1[1]->global_rect().center(), Vec2(1, 0), 0));
     app.tap(edits[1]->global_rect().center() + Vec2(40, 0));
     edits[2]->select(4, 10);
     sc->set_scroll_vertical(60);
+    // Last, as a tap hides a tooltip.
+    app.send(InputEvent::mouse_motion(row1[1]->global_rect().center(), Vec2(1, 0), 0));
     app.run_for(TooltipLayer::DELAY + 0.05);
     app.step();
     ASSERT_TRUE(tips->is_showing());
