@@ -400,3 +400,27 @@ TEST_F(GhostDrawn, ACompletePuppetLendsItsPlainCartonAndSize) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GhostDrawn, GestureTucksAndFlipsTheBoots) {
+    const Canvas plain = draw("stand", 0.1f, MouseDraw::BOX_NONE);
+    GhostPieces::gesture_fx = GestureFx{}.with(GestureFx::TUCK, -0.44f).with(GestureFx::FLIP);
+    const Canvas tucked = draw("stand", 0.1f, MouseDraw::BOX_NONE);
+    GhostPieces::gesture_fx = GestureFx{};
+    const auto before = textures_of(plain, pic("g/botte"));
+    const auto after = textures_of(tucked, pic("g/botte"));
+    ASSERT_EQ(after.size(), 2u);
+    for (size_t i = 0; i < 2; i++) {
+        const Vec2 a = before[i]->transform.xform(Vec2(0, 0)),
+                   b = after[i]->transform.xform(Vec2(0, 0));
+        EXPECT_NEAR(b.x, a.x, 1e-3);
+        EXPECT_NEAR(b.y, a.y - 0.05f * 100, 1e-3) << "tucked up by 0.05";
+        EXPECT_LT(after[i]->transform.determinant(), 0) << "mirrored";
+        // Turned by the tuck: the mirrored x axis points at angle pi - tuck.
+        const Vec2 x = after[i]->transform.x;
+        EXPECT_NEAR(std::atan2(x.y, -x.x), 0.44f, 1e-4);
+    }
+}
+
+} // namespace
