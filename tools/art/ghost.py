@@ -263,17 +263,23 @@ def sheets():
     flare = (p_top[0] + 0.85 * (eye[0] - head_top[0]), p_top[1] + 0.85 * (eye[1] - head_top[1]))
 
     def puffed_face(ink):
-        pupils(ink, ROUND_PUPILS, flare[0] - EYES_ANCHOR[0], flare[1] - EYES_ANCHOR[1], 4.5)
-        ink.ellipse(flare[0] + 14, flare[1] + 44, 9, 12, INK, stroke=None)
+        # Wide eyes with their whites, a size up from the painted ones, so painted eyes laid
+        # over them (a flaring gesture) only darken their middle.
+        big = [(flare[0] + (cx - EYES_ANCHOR[0]) * 1.3, flare[1] + (cy - EYES_ANCHOR[1]) * 1.3,
+                rx * 1.3, ry * 1.3) for cx, cy, rx, ry in ROUND_PUPILS]
+        for cx, cy, rx, ry in big:
+            ink.ellipse(cx, cy, rx + 7, ry + 7, OFF_WHITE, INK, 5)
+        pupils(ink, big, glint=5.5)
+        ink.ellipse(flare[0] + 16, flare[1] + 56, 10, 13, INK, stroke=None)
 
     squashed = Sheet(340, 280, (170, 150), 142, 250, 16, 250, 4, 16, squash=0.95)
-    s_eye = (190, 146)
+    s_eye = (176, 146)
 
     def squashed_face(ink):
-        for sx, direction in ((s_eye[0] - 22, 1), (s_eye[0] + 24, -1)):
-            ink.line([(sx - 12 * direction, s_eye[1] - 12), (sx + 6 * direction, s_eye[1]),
-                      (sx - 12 * direction, s_eye[1] + 12)], width=7)
-        ink.curve(f"M{num(s_eye[0] - 10)} {num(s_eye[1] + 38)} q6 -6 12 0 q6 6 12 0", width=6)
+        for sx, direction in ((s_eye[0] - 30, 1), (s_eye[0] + 30, -1)):
+            ink.line([(sx - 17 * direction, s_eye[1] - 16), (sx + 8 * direction, s_eye[1]),
+                      (sx - 17 * direction, s_eye[1] + 16)], width=10)
+        ink.curve(f"M{num(s_eye[0] - 16)} {num(s_eye[1] + 44)} q8 -8 16 0 q8 8 16 0", width=7)
 
     puffed_folds = ["M236 150 Q262 170 272 204", "M102 296 Q100 276 108 262",
                     "M218 294 Q222 276 214 262"]
