@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "core/ai.h"
 #include "core/log.h"
 #include "core/run.h"
 #include "platform/scene/scene_tree.h"
+#include "services/run_progress.h"
 #include "services/save.h"
 #include "services/t.h"
 
@@ -31,6 +33,9 @@ uint64_t Game::_ticks_ms() const {
 void Game::_clear_for_start() {
     _stop_search();
     _recorded = false;
+    free_coins = 0;
+    puzzle_coins = 0;
+    _push_line.clear();
     adventure_cfg = Json::object();
     tuto.reset();
     puzzle = Json::object();
@@ -151,11 +156,13 @@ void Game::_begin_turn() {
 void Game::_open_turn() {
     for (;;) {
         if (!state) return;
-        if (state->over) {
+        // A puzzle ended by two passes is not solved: it goes the way of a spent budget.
+        const bool stalled = !puzzle.empty() && state->over && state->winner != KvBoard::TEAM_BLUE;
+        if (state->over && !stalled) {
             _finish();
             return;
         }
-        if (!puzzle.empty() && state->moves_played() >= puzzle_n()) {
+        if (!puzzle.empty() && (stalled || state->moves_played() >= puzzle_n())) {
             phase = "almost";
             hand = -1;
             changed.emit();
@@ -261,6 +268,9 @@ void Game::_apply(int col, bool up) {
         return;
     }
     _save_current();
+    // A move that ends the match records its end at once: the result survives an
+    // app that dies during the last animation.
+    if (state->over && !online) _record_end();
     _tuto_move = false;
     phase = "animating";
     step.emit(_res.to_json());
@@ -331,8 +341,130 @@ void Game::_finish() {
     }
     phase = "over";
     hand = -1;
+    if (!online) _record_end();
     changed.emit();
     game_over.emit(state ? state->winner : -1);
+}
+
+void Game::_record_end() {
+    if (_recorded || !state) return;
+    _recorded = true;
+    const int winner = state->winner;
+    if (!puzzle.empty()) {
+        // A puzzle never touches the match in course.
+        puzzle_coins = 0;
+        if (Save::puzzle_solved(KvJson::get_text(puzzle, "id"))) {
+            puzzle_coins = PUZZLE_COINS_PER_MOVE * puzzle_n();
+            Save::add_coins(puzzle_coins);
+        }
+        return;
+    }
+    if (adventure_cfg.empty()) {
+        const std::string outcome = winner == KvGame::DRAW ? "d" : (winner == human ? "w" : "l");
+        Save::record(state->difficulty, outcome);
+        if (outcome == "w") {
+            free_coins = 0;
+            for (const auto& [level, coins] : FREE_WIN_COINS)
+                if (level == state->difficulty) free_coins = coins;
+            Save::add_coins(free_coins);
+        }
+    } else {
+        _finish_run_level(winner);
+    }
+    Save::clear_current();
+    _push_progress();
+}
+
+void Game::_finish_run_level(int winner) {
+    Json run = Save::run();
+    const size_t logged = KvRun::log_of(run).size();
+    KvRun::finish_level(run, winner == human, winner == KvGame::DRAW,
+                        state->escaped[KvBoard::TEAM_RED], state->mice[KvBoard::TEAM_RED]);
+    // Not in phase "play": the log did not grow and nothing is written.
+    if (run.empty() || KvRun::log_of(run).size() <= logged) return;
+    Json& entry = run["log"].back();
+    if (KvJson::get_text(entry, "result") == "won") {
+        Save::add_coins(KvJson::get_int(entry, "coins"));
+        const std::string mark = KvAdventure::mark_won(adventure_cfg, Save::unlocked_skins());
+        if (!mark.empty()) {
+            Save::unlock_skin(mark);
+            entry["trophy"] = mark;
+        }
+    }
+    const std::string phase_now = KvRun::phase_of(run);
+    if (phase_now == "won" || phase_now == "lost") {
+        const std::string chest = run_chest(run);
+        if (!chest.empty()) Save::add_chest(chest);
+        Save::record_run_end(run);
+    }
+    Save::set_run(run);
+    const std::string line = KvRun::line_of(run);
+    if (KvRun::is_hardcore(line)) _push_line = line;
+}
+
+void Game::_push_progress() {
+    if (_push_line.empty()) return;
+    const std::string line = std::exchange(_push_line, std::string());
+    if (SceneTree* tree = get_tree()) RunProgress::shared(*tree)->push(RunProgress::api_line(line));
+}
+
+bool Game::can_forfeit() const {
+    return !adventure_cfg.empty() && !online && !tuto && state && !state->over && !_recorded &&
+           KvRun::phase_of(Save::run()) == "play";
+}
+
+Json Game::forfeit_run_level() {
+    if (!can_forfeit()) return Json::object();
+    _stop_search();
+    _recorded = true;
+    phase = "over";
+    hand = -1;
+    _finish_run_level(1 - human);
+    Save::clear_current();
+    _push_progress();
+    return Save::run();
+}
+
+std::string Game::abandon_run() {
+    if (!can_forfeit()) return std::string();
+    _stop_search();
+    const std::string line = KvJson::get_text(Save::run(), "line", "brasko");
+    _recorded = true;
+    phase = "over";
+    hand = -1;
+    end_run_lost();
+    return line;
+}
+
+void Game::end_run_lost() {
+    Json run = Save::run();
+    if (run.empty()) return;
+    run["phase"] = "lost";
+    const std::string chest = run_chest(run);
+    if (!chest.empty()) Save::add_chest(chest);
+    Save::record_run_end(run);
+    Save::clear_run();
+    const GameRecord current = Save::current();
+    const Json& ref = KvJson::get(current, "adventure");
+    if (ref.is_object() && !ref.empty()) Save::clear_current();
+}
+
+bool Game::revive_run() {
+    Json run = Save::run();
+    if (KvRun::phase_of(run) != "lost") return false;
+    // Noted first: the loss gave this chest, and the revive takes one of its kind back.
+    const std::string chest = run_chest(run);
+    KvRun::revive(run);
+    if (KvRun::phase_of(run) != "play" || !KvRun::revived(run)) return false;
+    if (!chest.empty()) Save::take_chest(chest);
+    Save::uncount_run_end();
+    Save::set_run(run);
+    return true;
+}
+
+std::string Game::run_chest(const Json& run) {
+    if (KvRun::phase_of(run) != "won" && KvRun::levels_won(run) == 0) return std::string();
+    return KvRun::chest_kind(run);
 }
 
 // Puzzles ----------------------------------------------------------------------------

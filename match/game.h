@@ -113,6 +113,22 @@ class Game : public Node {
     // Whether the saved record is the current level of that run.
     static bool is_run_game_of(const GameRecord& record, const Json& run);
 
+    // Results and run levels. Coins the last free win and the puzzle's first solve paid.
+    int free_coins = 0;
+    int puzzle_coins = 0;
+    // The run level may be given up from the pause menu.
+    bool can_forfeit() const;
+    // Gives the run level up as lost; the saved run afterwards, {} when not allowed. No signal.
+    Json forfeit_run_level();
+    // Ends the whole run as lost; its line, or the empty text when not allowed.
+    std::string abandon_run();
+    // Ends the saved run as lost: its chest, its totals, then it goes.
+    static void end_run_lost();
+    // Brings a lost run back once, taking back the chest its loss gave.
+    static bool revive_run();
+    // The chest a run ending now deserves; empty for none.
+    static std::string run_chest(const Json& run);
+
     // Tests: the search the worker runs (the computer's by default).
     void set_search(Search search) { _search = std::move(search); }
     // The seconds the computer's chosen column is still shown; meaningful in "thinking".
@@ -139,6 +155,9 @@ class Game : public Node {
     void _save_current();
     void _rebuild(const std::vector<HistoryEntry>& kept);
     void _finish();
+    void _record_end();
+    void _finish_run_level(int winner);
+    void _push_progress();
     uint64_t _ticks_ms() const;
 
     std::optional<KvGame> _game;
@@ -154,4 +173,6 @@ class Game : public Node {
     bool _first_tutorial = false;
     bool _tuto_chest_given = false;
     bool _recorded = false;
+    // The run line whose progress goes to the server once the match in course is erased.
+    std::string _push_line;
 };

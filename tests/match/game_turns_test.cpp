@@ -270,15 +270,6 @@ TEST_F(MatchTest, SideWithoutAColumnPassesAndThePassIsSaved) {
     EXPECT_EQ(log, std::vector<std::string>{"changed"});
 }
 
-TEST_F(MatchTest, TwoPassesInARowEndTheMatchInADraw) {
-    // Blue's one operator is walled in at home and red has none: nobody can move.
-    const PuzzleEntry stuck{{"id", "stuck"}, {"n", 3}, {"cells", {"......", "b#...."}}};
-    ASSERT_TRUE(game->start_puzzle(0, {stuck}));
-    EXPECT_EQ(game->phase, "over");
-    EXPECT_EQ(game->state->winner, KvGame::DRAW);
-    EXPECT_EQ(log, (std::vector<std::string>{"changed", "game_over:2"}));
-}
-
 TEST_F(MatchTest, PassesCountAgainstAPuzzleBudget) {
     const PuzzleEntry stuck{{"id", "stuck"}, {"n", 1}, {"cells", {"......", "b#...."}}};
     ASSERT_TRUE(game->start_puzzle(0, {stuck}));
