@@ -22,7 +22,7 @@
 #include "services/save.h"
 #include "services/session.h"
 #include "services/store_build.h"
-#include "tests/services/server_process.h"
+#include "tests/support/server_process.h"
 
 class AccountTest : public ::testing::Test {
   protected:

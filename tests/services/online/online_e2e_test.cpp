@@ -12,7 +12,7 @@
 #include "platform/testing/test_app.h"
 #include "services/online.h"
 #include "services/save.h"
-#include "tests/services/server_process.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/services/server_process.h"
+#include "tests/support/server_process.h"
 
 #include <chrono>
 #include <csignal>
