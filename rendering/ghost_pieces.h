@@ -274,4 +274,6 @@ class GhostPieces {
                         Color tint);
     static const GhostRig& _rig(std::string_view family, std::string_view face);
     static const std::shared_ptr<Texture>& _carton_tex();
+    // A skin's own eye picture by its name (".png" dropped), looked up once.
+    static const std::shared_ptr<Texture>& _own_eyes(const std::string& name);
 };

@@ -332,10 +332,7 @@ void GhostPieces::_paint_eyes(Canvas& canvas, const GhostRig& rig, const Transfo
 
     const SkinRecord& record = KvSkins::by_id(skin);
     if (open && !record.empty() && !record.yeux_image().empty()) {
-        std::string name_only = record.yeux_image();
-        if (name_only.size() > 4 && name_only.compare(name_only.size() - 4, 4, ".png") == 0)
-            name_only.resize(name_only.size() - 4);
-        if (std::shared_ptr<Texture> own = Assets::tinted(name_only, Color::white())) {
+        if (const std::shared_ptr<Texture>& own = _own_eyes(record.yeux_image())) {
             canvas.set_transform(f);
             canvas.texture_rect(own, Rect2(-own->size() * 0.5f, own->size()), white);
             canvas.set_transform(base);

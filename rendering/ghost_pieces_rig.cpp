@@ -35,6 +35,7 @@ struct State {
              std::less<>>
         rigs;
     std::shared_ptr<Texture> carton, puppet_carton;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> own_eyes;
     bool carton_read = false;
     std::unordered_map<std::string, std::shared_ptr<Texture>> sheets;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> adversaries;
@@ -238,6 +239,7 @@ void GhostPieces::reset() {
     s.heads.clear();
     s.carton = nullptr;
     s.puppet_carton = nullptr;
+    s.own_eyes.clear();
     s.carton_read = false;
     s.queue.clear();
     s.clock = nullptr;
@@ -343,6 +345,17 @@ const std::shared_ptr<Texture>& GhostPieces::_carton_tex() {
     }
     if (s.puppet_carton && MouseDraw::style3d()) return s.puppet_carton;
     return s.carton;
+}
+
+const std::shared_ptr<Texture>& GhostPieces::_own_eyes(const std::string& name) {
+    State& s = state();
+    auto it = s.own_eyes.find(name);
+    if (it == s.own_eyes.end()) {
+        std::string bare = name;
+        if (ends_with(bare, ".png")) bare.resize(bare.size() - 4);
+        it = s.own_eyes.emplace(name, Assets::tinted(bare, Color::white())).first;
+    }
+    return it->second;
 }
 
 bool GhostPieces::whole() {

@@ -424,3 +424,23 @@ TEST_F(GhostDrawn, GestureTucksAndFlipsTheBoots) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GhostDrawn, ASkinsOwnEyesShowOnlyWhileOpen) {
+    skins(R"({"skins": [{"id": "uni", "famille": "fantome", "depart": true},
+                        {"id": "lunettes", "famille": "fantome", "yeux_image": "y/lunettes.png"}]})");
+    solid("y/lunettes", 40, 20, {30, 30, 30, 255});
+    const Json look = {{"skin", "lunettes"}};
+    const Canvas open = draw("stand", 0.1f, MouseDraw::BOX_NONE, look, true);
+    const auto own = textures_of(open, pic("y/lunettes"));
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]->rect, Rect2(-20, -10, 40, 20)) << "centred on the eye point, own size";
+    EXPECT_TRUE(textures_of(open, pic("g/yeux")).empty());
+    EXPECT_EQ(count(open, CanvasOp::POLYGON, GhostPieces::OFF_WHITE), 0) << "no rims or glints";
+    const Canvas blinking = draw("stand", 0.1f, MouseDraw::BOX_NONE, look, true, true);
+    EXPECT_TRUE(textures_of(blinking, pic("y/lunettes")).empty());
+    EXPECT_EQ(textures_of(blinking, pic("g/yeux-cligne")).size(), 1u);
+}
+
+} // namespace
