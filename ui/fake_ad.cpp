@@ -58,8 +58,10 @@ void FakeAd::enter_tree() {
 
 void FakeAd::process(double delta) {
     if (_done || _left <= 0) return;
+    const int64_t before = int64_t(std::ceil(_left));
     _left -= delta;
-    _count->set_text(countdown(_left));
+    // The text changes once a second.
+    if (int64_t(std::ceil(_left)) != before) _count->set_text(countdown(_left));
     if (_left <= 0) _finish();
 }
 

@@ -241,8 +241,14 @@ void UI::MascotView::draw(Canvas& canvas) {
     const Vec2 c = place_point(), f = gesture_base();
     if (ground) {
         const float k = st ? st->effects.get(GestureFx::SHADOW, 1.0f) : 1.0f;
-        canvas.polygon(ellipse(Vec2(c.x, c.y + 0.5f * s), 0.2f * s * k, 0.06f * s * k),
-                       team_color(team).with_alpha(0.6f));
+        // Into the view's own buffer: an idle view redraws every second frame.
+        const Vec2 at(c.x, c.y + 0.5f * s);
+        _pts.clear();
+        for (int i = 0; i < 24; i++) {
+            const float a = 2 * PI * float(i) / 24.0f;
+            _pts.push_back(at + Vec2(0.2f * s * k * std::cos(a), 0.06f * s * k * std::sin(a)));
+        }
+        canvas.polygon(_pts, team_color(team).with_alpha(0.6f));
     }
     if (!st) return;
     if (box == MouseDraw::BOX_DOWN) MouseDraw::draw_box(canvas, c, s, facing, 1.0f, team);
@@ -250,8 +256,10 @@ void UI::MascotView::draw(Canvas& canvas) {
     const float lift = lift_now();
     if (st->effects.get(GestureFx::SPEED, 0.0f) != 0.0f) {
         const float y0 = f.y - lift - 0.3f * s;
-        for (float x : {f.x - 0.4f * s, f.x + 0.4f * s})
-            GhostPieces::mark(canvas, {Vec2(x, y0), Vec2(x, y0 + 0.14f * s)}, 0.7f * w);
+        for (float x : {f.x - 0.4f * s, f.x + 0.4f * s}) {
+            _line.assign({Vec2(x, y0), Vec2(x, y0 + 0.14f * s)});
+            GhostPieces::mark(canvas, _line, 0.7f * w);
+        }
     }
     const float note = st->effects.get(GestureFx::NOTE, 0.0f);
     if (note == 0.0f) return;
@@ -276,8 +284,8 @@ void UI::MascotView::draw(Canvas& canvas) {
         }
         canvas.polygon(_pts, pass.color);
         canvas.line(stem, tip, pass.color, pass.width, true, LineCap::ROUND);
-        canvas.polyline({tip, tip + Vec2(1.3f * r, 1.0f * r), tip + Vec2(1.1f * r, 2.0f * r)},
-                        pass.color, pass.width, true, LineJoin::ROUND, LineCap::ROUND);
+        _line.assign({tip, tip + Vec2(1.3f * r, 1.0f * r), tip + Vec2(1.1f * r, 2.0f * r)});
+        canvas.polyline(_line, pass.color, pass.width, true, LineJoin::ROUND, LineCap::ROUND);
     }
 }
 

@@ -101,5 +101,7 @@ class UI::MascotView : public Control {
     double _t = 0;
     int _hold = -1;
     bool _played_last = false;
+    // Drawing buffers, kept so a redraw allocates nothing of its own.
     std::vector<Vec2> _pts;
+    std::vector<Vec2> _line;
 };
