@@ -33,17 +33,21 @@ void UI::Tape::draw(Canvas& canvas) {
         canvas.texture_rect_region(tex, Rect2((size() - drawn) * 0.5f, drawn), src);
         return;
     }
-    std::vector<Vec2> outline;
-    outline.reserve(24);
-    outline.push_back(Vec2(BITE, 0));
-    outline.push_back(Vec2(w - BITE, 0));
-    for (int i = 1; i <= 2 * TEETH - 1; i++)
-        outline.push_back(Vec2(i % 2 == 0 ? w - BITE : w, h * float(i) / 10.0f));
-    outline.push_back(Vec2(w - BITE, h));
-    outline.push_back(Vec2(BITE, h));
-    for (int i = 2 * TEETH - 1; i >= 1; i--)
-        outline.push_back(Vec2(i % 2 == 0 ? BITE : 0, h * float(i) / 10.0f));
-    canvas.polygon(outline, TAPE);
+    strip_outline(size(), _outline);
+    canvas.polygon(_outline, TAPE);
     canvas.rect(Rect2(BITE + 2, 3, w - 2 * BITE - 4, 3), TAPE.lightened(0.35f).with_alpha(0.55f));
     canvas.rect(Rect2(BITE, h - 3, w - 2 * BITE, 3), TAPE.darkened(0.2f).with_alpha(0.45f));
+}
+
+void UI::Tape::strip_outline(Vec2 size, std::vector<Vec2>& out) {
+    const float w = size.x, h = size.y;
+    out.clear();
+    out.push_back(Vec2(BITE, 0));
+    out.push_back(Vec2(w - BITE, 0));
+    for (int i = 1; i <= 2 * TEETH - 1; i++)
+        out.push_back(Vec2(i % 2 == 0 ? w - BITE : w, h * float(i) / 10.0f));
+    out.push_back(Vec2(w - BITE, h));
+    out.push_back(Vec2(BITE, h));
+    for (int i = 2 * TEETH - 1; i >= 1; i--)
+        out.push_back(Vec2(i % 2 == 0 ? BITE : 0, h * float(i) / 10.0f));
 }

@@ -7,6 +7,8 @@
 // becomes ready or is resized.
 #pragma once
 
+#include <vector>
+
 #include "platform/gui/control.h"
 #include "ui/ui.h"
 
@@ -23,9 +25,14 @@ class UI::Tape : public Control {
     Vec2 get_minimum_size() const override { return SIZE; }
     // The part of the picture drawn: a picture under four heights wide is cut to its band.
     static Rect2 source_of(Vec2 picture);
+    // The torn strip drawn without the picture: straight long sides, TEETH teeth per end.
+    static void strip_outline(Vec2 size, std::vector<Vec2>& out);
 
   protected:
     void draw(Canvas& canvas) override;
     void ready() override;
     void size_changed() override;
+
+  private:
+    std::vector<Vec2> _outline;
 };

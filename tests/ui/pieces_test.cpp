@@ -1,6 +1,7 @@
 // Pages, hero cards, the tape, tiles, chips, list rows and segmented controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/box_container.h"
@@ -100,6 +101,26 @@ TEST(Tape, PicturesUnderFourHeightsWideAreCutToTheirBand) {
         EXPECT_FLOAT_EQ(got.size.y, c.source.size.y) << c.picture.x;
         EXPECT_FLOAT_EQ(got.size.x, c.source.size.x) << c.picture.x;
     }
+}
+
+TEST(Tape, WithoutThePictureATornStripWithFiveTeethAtEachEnd) {
+    std::vector<Vec2> outline;
+    UI::Tape::strip_outline(Vec2(96, 24), outline);
+    ASSERT_EQ(outline.size(), 22u);
+    std::vector<float> right_teeth, left_teeth;
+    for (Vec2 p : outline) {
+        if (p.x == 96) right_teeth.push_back(p.y);
+        if (p.x == 0) left_teeth.push_back(p.y);
+    }
+    std::sort(left_teeth.begin(), left_teeth.end());
+    const std::vector<float> want = {2.4f, 7.2f, 12.0f, 16.8f, 21.6f};
+    ASSERT_EQ(right_teeth.size(), 5u);
+    ASSERT_EQ(left_teeth.size(), 5u);
+    for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_NEAR(right_teeth[i], want[i], 1e-4);
+        EXPECT_NEAR(left_teeth[i], want[i], 1e-4);
+    }
+    EXPECT_EQ(outline.front(), Vec2(5, 0)) << "the long sides start one bite in";
 }
 
 TEST(Tape, DrawsThePackagedPictureFittedAndCentred) {
