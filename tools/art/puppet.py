@@ -685,8 +685,8 @@ ACCESSORIES = {
     "scanner": (scanner, "grip", (30, 30), {}),
     "sifflet": (whistle, "neck", (8, 4), {"offset": [6, 2]}),
     "casque-audio": (headphones, "head_top", (64, 24), {"offset": [-8, 0]}),
-    "sac-dos": (backpack, "back", (40, 36), {}),
-    "cape": (cape, "back", (56, 10), {"offset": [10, -40], "layer": "behind_torso"}),
+    "sac-dos": (backpack, "back", (34, 30), {}),
+    "cape": (cape, "neck", (56, 10), {"offset": [-14, 4], "layer": "behind_torso"}),
 }
 
 
