@@ -10,14 +10,16 @@
 #include "core/names.h"
 #include "core/run.h"
 #include "match/game.h"
+#include "platform/device/display.h"
+#include "platform/scene/scene_tree.h"
 #include "rendering/metrics.h"
+#include "rendering/mouse_draw.h"
 #include "services/save.h"
 #include "services/sfx.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-constexpr double BLINK_S = 0.12;
 constexpr double GAZE_SPEED = 5.0;
 constexpr double SLAM_S = 0.12;
 constexpr double BUMP_S = 0.16;
@@ -78,6 +80,7 @@ void BoardView::enter_tree() {
     Control::enter_tree();
     _rng.set_seed(Random::secure_seed());
     set_process(true);
+    get_tree()->focus_exited.connect(this, [this] { cancel_grab(); });
     compute_sets();
     _redraw_layer();
 }
@@ -90,9 +93,10 @@ void BoardView::attach(Game* g) {
     game = g;
     if (!g) return;
     g->step.connect(this, [this](const Json& res) { _on_step(res); });
-    g->changed.connect(this, [this] { queue_redraw(); });
-    g->message.connect(this, [this](const std::string&, const std::string&) { queue_redraw(); });
-    g->game_over.connect(this, [this](int) { queue_redraw(); });
+    g->changed.connect(this, [this] { _on_changed(); });
+    g->message.connect(this,
+                       [this](const std::string&, const std::string& kind) { _on_message(kind); });
+    g->game_over.connect(this, [this](int winner) { _on_game_over(winner); });
     g->rebuilt.connect(this, [this] { _on_rebuilt(); });
     wall_theme = g->state ? KvAdventure::wall_of(g->state->adventure()) : std::string();
     compute_sets();
@@ -392,6 +396,7 @@ void BoardView::advance(double delta) {
     if (delta < 0.0 || !std::isfinite(delta)) delta = 0.0;
     const double dt = delta * speed();
     _time += dt;
+    _phase_t += delta;
     entrance.tick(sprites, delta);
     _tick_figures(dt);
     if (_snap_col >= 0) {
@@ -441,7 +446,22 @@ void BoardView::advance(double delta) {
 }
 
 void BoardView::_tick_figures(double dt) {
+    const std::string& phase = game ? game->phase : _last_phase;
+    const bool idle_phase = game && (phase == "select" || phase == "thinking");
+    int idle_n = 0;
+    for (const BoardSprite& sp : sprites) idle_n += !sp.act.empty() && sp.act_idle ? 1 : 0;
     for (BoardSprite& sp : sprites) {
+        if (sp.back_to != NOT_BACK) {
+            const double step = BACK_SPEED * dt;
+            sp.x += std::clamp(sp.back_to - sp.x, -step, step);
+            sp.pose_t = frac(std::abs(sp.x) / 2.0);
+            if (std::abs(sp.back_to - sp.x) < 1e-9) {
+                sp.back_to = NOT_BACK;
+                sp.pose = "stand";
+                sp.pose_t = 0.0;
+                _act(sp, sp.id % 2 == 0 ? "dance" : "cheer", INFINITE);
+            }
+        }
         if (!sp.act.empty()) {
             sp.act_t += dt;
             if (sp.act_t >= sp.act_len) {
@@ -458,8 +478,14 @@ void BoardView::_tick_figures(double dt) {
             target = std::clamp(_look_col - sp.x, -1.0, 1.0);
         const double step = GAZE_SPEED * dt;
         sp.look += std::clamp(target - sp.look, -step, step);
+        _tick_idle(sp, idle_n, idle_phase);
     }
+    _tick_impatience();
     if (_look_col >= 0 && _time >= _look_until) _look_col = -1;
+    if (name_tag.id >= 0) {
+        name_tag.t += dt;
+        if (name_tag.t >= NAME_TAG_S || !_sprite_by_id(name_tag.id)) name_tag = NameTag();
+    }
     for (size_t i = 0; i < puffs.size();) {
         puffs[i].t += dt;
         if (puffs[i].t >= PUFF_S)
@@ -658,9 +684,7 @@ void BoardView::_escape_reactions(const BoardSprite& leaving) {
         }
     }
     if (cheered) sound.emit("cheer");
-    for (int i = static_cast<int>(_pick.size()) - 1; i >= 1; --i)
-        std::swap(_pick[static_cast<size_t>(i)],
-                  _pick[static_cast<size_t>(_rng.randi_range(0, i))]);
+    _shuffle_pick();
     for (size_t k = 0; k < _pick.size() && k < static_cast<size_t>(SAD_MAX); ++k)
         _act(sprites[static_cast<size_t>(_pick[k])], "sad");
 }
@@ -769,4 +793,313 @@ void BoardView::_rising(const std::string& name, int team) {
         sfx->play(name, semis, 1.0, variant);
     else
         sound.emit(name);
+}
+
+// --- figures' life ---
+
+int BoardView::box_of(const BoardSprite& sp) const {
+    if (sp.no_box) return MouseDraw::BOX_NONE;
+    const int cx = sp.cell_x();
+    const int cy = sp.cell_y();
+    if (cy >= shadow.h - 1) return MouseDraw::BOX_DOWN;
+    if (cx >= 0 && cx < shadow.w && cy + 1 >= 0 && shadow.at(cx, cy + 1) == KvBoard::CHEESE)
+        return MouseDraw::BOX_DOWN;
+    return MouseDraw::BOX_CARRY;
+}
+
+int BoardView::idle_choices(const BoardSprite& sp, std::array<const char*, 16>& out) const {
+    int n = 0;
+    const auto add = [&](const char* g) {
+        if (n < static_cast<int>(out.size())) out[static_cast<size_t>(n++)] = g;
+    };
+    const int box = box_of(sp);
+    if (box == MouseDraw::BOX_CARRY) {
+        for (const char* g : {"stretch", "look_up", "balance"}) add(g);
+    } else {
+        for (const char* g : {"scratch", "yawn", "stretch", "look_up", "poke"}) add(g);
+    }
+    if (box == MouseDraw::BOX_DOWN)
+        for (const char* g : {"sit", "sit", "nap", "nap"}) add(g);
+    const int cx = sp.cell_x();
+    const int cy = sp.cell_y();
+    const bool inside = cx >= 0 && cx < shadow.w && cy >= 0 && cy < shadow.h;
+    if (box != MouseDraw::BOX_NONE && inside && cy > 0 && shadow.at(cx, cy - 1) == KvBoard::EMPTY)
+        for (const char* g : {"toss", "toss"}) add(g);
+    if (inside) {
+        const uint8_t mate = KvBoard::cell_of(sp.team);
+        const bool left = cx > 0 && shadow.at(cx - 1, cy) == mate;
+        const bool right = cx + 1 < shadow.w && shadow.at(cx + 1, cy) == mate;
+        if (left || right)
+            for (const char* g : {"wave", "wave", "wave"}) add(g);
+    }
+    return n;
+}
+
+void BoardView::_tick_idle(BoardSprite& sp, int& idle_n, bool idle_phase) {
+    if (!idle_phase || !sp.act.empty() || sp.pose != "stand" || _time < sp.next_idle) return;
+    if (idle_n >= IDLE_MAX) {
+        sp.next_idle = _time + _rng.randf_range(IDLE_RETRY_MIN_S, IDLE_RETRY_MAX_S);
+        return;
+    }
+    std::array<const char*, 16> choices{};
+    const int n = idle_choices(sp, choices);
+    if (n <= 0) return;
+    _act(sp, choices[static_cast<size_t>(_rng.randi_range(0, n - 1))], -1.0, "", true);
+    ++idle_n;
+    sp.next_idle = _time + _rng.randf_range(IDLE_MIN_S, IDLE_MAX_S);
+    if (_rng.randf() < SQUEAK_CHANCE) sound.emit("squeak");
+}
+
+void BoardView::_tick_impatience() {
+    if (!game || game->phase != "select" || _phase_t < IMPATIENT_S || _time < _next_tap) return;
+    _next_tap = _time + TAP_EVERY_S;
+    const int n = static_cast<int>(sprites.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = wrap(_tap_i + k, n);
+        BoardSprite& sp = sprites[static_cast<size_t>(i)];
+        if (sp.team != game->human || !sp.act.empty() || sp.pose != "stand") continue;
+        _act(sp, "tap_foot");
+        _tap_i = i;
+        return;
+    }
+}
+
+void BoardView::_shuffle_pick() {
+    for (int i = static_cast<int>(_pick.size()) - 1; i >= 1; --i)
+        std::swap(_pick[static_cast<size_t>(i)],
+                  _pick[static_cast<size_t>(_rng.randi_range(0, i))]);
+}
+
+void BoardView::_on_changed() {
+    if (!game) return;
+    const std::string& phase = game->phase;
+    if (phase != "select") cancel_grab();
+    if (phase != "sent" && _hold_col >= 0) {
+        start_snap(_hold_col, _hold_dy);
+        _hold_col = -1;
+    }
+    if (phase != _last_phase) {
+        _last_phase = phase;
+        _phase_t = 0.0;
+        if (phase == "thinking" || phase == "opponent") {
+            _pick.clear();
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                const BoardSprite& sp = sprites[i];
+                if (sp.team != game->human && sp.pose == "stand" && sp.act.empty())
+                    _pick.push_back(static_cast<int>(i));
+            }
+            _shuffle_pick();
+            static constexpr std::array<const char*, 3> THINK{"think", "scratch", "think"};
+            for (size_t k = 0; k < _pick.size() && k < THINK.size(); ++k)
+                _act(sprites[static_cast<size_t>(_pick[k])], THINK[k]);
+        }
+    }
+    queue_redraw();
+}
+
+void BoardView::_on_message(const std::string& kind) {
+    if (kind == Game::ONLINE_KIND) return;
+    sound.emit("squeak");
+    for (BoardSprite& sp : sprites)
+        if (sp.pose == "stand") _act(sp, "scared");
+    queue_redraw();
+}
+
+void BoardView::_on_game_over(int winner) {
+    if (winner < 0) return;
+    for (BoardSprite& sp : sprites) {
+        const bool even = sp.id % 2 == 0;
+        if (winner == KvGame::DRAW)
+            _act(sp, "shrug", INFINITE);
+        else if (sp.team == winner)
+            _act(sp, even ? "dance" : "cheer", INFINITE);
+        else
+            _act(sp, even ? "sad" : "cry", INFINITE);
+    }
+    if (winner == KvBoard::TEAM_BLUE || winner == KvBoard::TEAM_RED) {
+        const bool left =
+            std::any_of(sprites.begin(), sprites.end(),
+                        [winner](const BoardSprite& sp) { return sp.team == winner; });
+        const int gone =
+            game && game->state ? game->state->escaped[static_cast<size_t>(winner)] : 0;
+        if (!left) {
+            const int ex = shadow.exit_col(winner);
+            const int dir = KvBoard::dir_of(winner);
+            for (int i = 0; i < std::min(WINNERS_BACK, gone); ++i) {
+                BoardSprite sp;
+                sp.id = _next_id++;
+                sp.team = winner;
+                sp.x = ex + dir * (2 + i);
+                sp.y = shadow.h - 1;
+                sp.back_to = ex - dir * 0.45 * i;
+                sp.facing = -dir;
+                sp.pose = "walk";
+                sp.no_box = true;
+                sp.next_idle = _time + _rng.randf_range(1.0, 7.0);
+                sp.blink_at = _time + _rng.randf_range(0.5, 6.0);
+                sprites.push_back(std::move(sp));
+            }
+        }
+    }
+    queue_redraw();
+}
+
+// --- input ---
+
+void BoardView::gui_input(const InputEvent& e) {
+    if (!e.is_pointer()) return;
+    accept_event();
+    const bool press = (e.kind == InputKind::TOUCH && e.pressed) ||
+                       (e.kind == InputKind::MOUSE_BUTTON && e.pressed);
+    if (entrance.active) {
+        if (press) {
+            entrance.finish(sprites);
+            queue_redraw();
+        }
+        return;
+    }
+    const bool touchscreen = is_inside_tree() && get_tree()->display().has_touchscreen();
+    switch (e.kind) {
+    case InputKind::TOUCH:
+        if (e.pressed)
+            _press(e.position, e.index);
+        else if (e.cancelled && e.index == grab_index)
+            cancel_grab();
+        else
+            _release(e.index);
+        break;
+    case InputKind::DRAG:
+        _drag(e.position, e.index);
+        break;
+    case InputKind::MOUSE_BUTTON:
+        if (touchscreen || e.button != MouseButton::LEFT) break;
+        if (e.pressed)
+            _press(e.position, MOUSE_INDEX);
+        else
+            _release(MOUSE_INDEX);
+        break;
+    case InputKind::MOUSE_MOTION:
+        if (!touchscreen) _drag(e.position, MOUSE_INDEX);
+        break;
+    default:
+        break;
+    }
+    _refresh_layer(false);
+}
+
+bool BoardView::_tutorial_tap_step() const {
+    return game && game->tuto && game->tuto->step_name() == "lock";
+}
+
+void BoardView::_press(Vec2 pos, int index) {
+    if (pos.y < touch_y) {
+        if (grab_col >= 0 || !game) return;
+        if (game->phase == "select" && _tutorial_tap_step())
+            game->tap();
+        else
+            tap_name(pos);
+        return;
+    }
+    if (grab_col >= 0 || !game || !game->state || game->phase != "select") return;
+    const int col = column_at(pos);
+    if (game->state->locked_columns().contains(col)) {
+        _shake_col = col;
+        _shake_t = 0.0;
+        locked_touched.emit(col);
+        queue_redraw();
+        return;
+    }
+    KvColumns legal = game->state->legal_columns();
+    std::sort(legal.v.begin(), legal.v.begin() + legal.n);
+    int best = -1;
+    float best_d = 0.0f;
+    for (int i = 0; i < legal.size(); ++i) {
+        const int c = legal[i];
+        const float d = std::abs(column_center(c) - pos.x);
+        if (d > cell_w) continue;
+        if (best < 0 || d < best_d) {
+            best = c;
+            best_d = d;
+        }
+    }
+    if (best < 0) return;
+    grab_col = best;
+    grab_index = index;
+    grab_y0 = pos.y;
+    drag_dy = 0.0f;
+    _snap_col = -1;
+    queue_redraw();
+}
+
+void BoardView::_drag(Vec2 pos, int index) {
+    if (grab_col < 0 || index != grab_index) return;
+    drag_dy = std::clamp(pos.y - grab_y0, -cell_h, cell_h);
+    queue_redraw();
+}
+
+void BoardView::_release(int index) {
+    if (grab_col < 0 || index != grab_index) return;
+    if (std::abs(drag_dy) < PULL_THRESHOLD * cell_h) {
+        cancel_grab();
+        if (_tutorial_tap_step()) game->tap();
+        return;
+    }
+    const int col = grab_col;
+    const bool up = drag_dy < 0.0f;
+    const float dy = drag_dy;
+    _release_t = SHIFT_S * std::abs(dy) / cell_h;
+    grab_col = -1;
+    grab_index = -1;
+    drag_dy = 0.0f;
+    pulled.emit(col, up);
+    if (game && game->phase == "sent") set_hold(col, dy, _release_t);
+    _release_t = 0.0;
+    queue_redraw();
+}
+
+void BoardView::cancel_grab() {
+    if (grab_col < 0) return;
+    if (drag_dy != 0.0f) start_snap(grab_col, drag_dy);
+    grab_col = -1;
+    grab_index = -1;
+    drag_dy = 0.0f;
+    queue_redraw();
+}
+
+int BoardView::column_at(Vec2 pos) const {
+    const int c = static_cast<int>(std::floor(pos.x / std::max(cell_w, 1.0f)));
+    return std::clamp(c, 0, std::max(shadow.w - 1, 0));
+}
+
+float BoardView::figure_s() const {
+    return MouseDraw::ghost() ? Metrics::ghost(cell_h) : Metrics::worker(cell_h);
+}
+
+bool BoardView::tap_name(Vec2 pos) {
+    const int local = game ? game->human : KvBoard::TEAM_BLUE;
+    const float s = figure_s();
+    const float reach = static_cast<float>(NAME_RADIUS) * std::max(cell_w, cell_h);
+    const BoardSprite* best = nullptr;
+    float best_d = 0.0f;
+    for (const BoardSprite& sp : sprites) {
+        if (sp.team != local || sp.member.empty()) continue;
+        const float cx = (static_cast<float>(sp.x) + 0.5f) * cell_w;
+        const float cy = top_pad + (static_cast<float>(sp.y) + 1.0f) * cell_h - s / 2.0f;
+        const float d = std::hypot(cx - pos.x, cy - pos.y);
+        if (d >= reach) continue;
+        if (!best || d < best_d) {
+            best = &sp;
+            best_d = d;
+        }
+    }
+    if (!best) return false;
+    const std::string text = Save::member_name(best->member);
+    if (text.empty()) return false;
+    name_tag = NameTag{best->id, text, 0.0};
+    queue_redraw();
+    return true;
+}
+
+void BoardView::_refresh_layer(bool force) {
+    if (force) _layer_dirty = true;
 }

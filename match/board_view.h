@@ -111,7 +111,28 @@ class BoardView : public Control {
     static constexpr double NOT_BACK = -99.0;
     static constexpr int MEMBER_SLOTS = 20;
     static constexpr double INFINITE = std::numeric_limits<double>::infinity();
+    static constexpr double PULL_THRESHOLD = 0.35;
+    static constexpr int MOUSE_INDEX = -2;
+    static constexpr double NAME_TAG_S = 2.2;
+    static constexpr double NAME_RADIUS = 0.75;
+    static constexpr double BLINK_S = 0.12;
+    static constexpr int IDLE_MAX = 3;
+    static constexpr double IDLE_MIN_S = 3.0;
+    static constexpr double IDLE_MAX_S = 7.0;
+    static constexpr double IDLE_RETRY_MIN_S = 0.5;
+    static constexpr double IDLE_RETRY_MAX_S = 2.0;
+    static constexpr double SQUEAK_CHANCE = 0.08 / 3.0;
+    static constexpr double IMPATIENT_S = 8.0;
+    static constexpr double TAP_EVERY_S = 1.0;
+    static constexpr int WINNERS_BACK = 3;
+    static constexpr double BACK_SPEED = 4.0;
 
+    // The name tag on show: its figure's id (-1 when none), its text and its age.
+    struct NameTag {
+        int id = -1;
+        std::string text;
+        double t = 0.0;
+    };
     struct Puff {
         double x = 0.0;
         double y = 0.0;
@@ -152,6 +173,7 @@ class BoardView : public Control {
     int grab_index = -1;
     float grab_y0 = 0.0f;
     float drag_dy = 0.0f;
+    NameTag name_tag;
 
     Signal<> animation_finished;
     Signal<const std::string&> sound;
@@ -186,6 +208,19 @@ class BoardView : public Control {
               const std::string& then = "", bool idle = false);
     static void _clear_act(BoardSprite& sp);
     void _look_at(int col);
+    // Drops a grab with a snap-back of the column from where the finger left it.
+    void cancel_grab();
+    // The column under a point of the view, kept on the board.
+    int column_at(Vec2 pos) const;
+    float column_center(int x) const { return (static_cast<float>(x) + 0.5f) * cell_w; }
+    // Shows the name tag of the local operator nearest to pos; true when one shows.
+    bool tap_name(Vec2 pos);
+    // The figure size of the drawing for the current cell height.
+    float figure_s() const;
+    // The idle gestures a figure may draw from, repeated ones weighing more.
+    int idle_choices(const BoardSprite& sp, std::array<const char*, 16>& out) const;
+    // The box state the drawing gives the figure (MouseDraw's BOX_* values).
+    int box_of(const BoardSprite& sp) const;
     // The default length of a gesture.
     static double gesture_s(const std::string& pose);
 
@@ -209,6 +244,8 @@ class BoardView : public Control {
     int hold_col() const { return _hold_col; }
     int snap_col() const { return _snap_col; }
     int look_col() const { return _look_col; }
+    int shake_col() const { return _shake_col; }
+    double phase_t() const { return _phase_t; }
     // The next online hold (the input sets it): the column, its offset and the slide made.
     void set_hold(int col, float dy, double release_t);
     void set_release_t(double t) { _release_t = t; }
@@ -222,10 +259,24 @@ class BoardView : public Control {
   protected:
     void enter_tree() override;
     void process(double delta) override;
+    void gui_input(const InputEvent& event) override;
 
   private:
     void _on_step(const Json& res);
     void _on_rebuilt();
+    void _on_changed();
+    void _on_message(const std::string& kind);
+    void _on_game_over(int winner);
+    void _press(Vec2 pos, int index);
+    void _drag(Vec2 pos, int index);
+    void _release(int index);
+    bool _tutorial_tap_step() const;
+    // The still layer checks the column it leaves out; force redraws it anyway.
+    void _refresh_layer(bool force);
+    void _tick_idle(BoardSprite& sp, int& idle_n, bool idle_phase);
+    void _tick_impatience();
+    // Shuffles _pick in place.
+    void _shuffle_pick();
     void _queue_move(int col, bool up, int team, const Json& moves);
     void _redraw_layer();
     BoardSprite& _make_sprite(int x, int y, int team);
@@ -269,6 +320,10 @@ class BoardView : public Control {
     double _shake_t = 0.0;
     int _look_col = -1;
     double _look_until = 0.0;
+    std::string _last_phase;
+    double _phase_t = 0.0;
+    double _next_tap = 0.0;
+    int _tap_i = -1;
     int _slam_col = -1;
     double _slam_t = 0.0;
     int _exits_this_move = 0;

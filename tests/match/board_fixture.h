@@ -53,6 +53,7 @@ class BoardTest : public ::testing::Test {
     BoardView* add_view(bool overlay = false) {
         auto host = std::make_unique<Control>(overlay ? "HUD" : "Host");
         host_ctl = host.get();
+        host->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
         if (overlay) {
             const std::string folder = app->user_dir() + "/sfx";
             std::filesystem::create_directories(folder);
@@ -93,6 +94,17 @@ class BoardTest : public ::testing::Test {
             if (game->searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
             app->step();
         }
+    }
+
+    // A point of the view in the window's units.
+    Vec2 at(float x, float y) const { return view->position() + Vec2(x, y); }
+    // The middle of a column's handle.
+    Vec2 handle(int col) const {
+        return at(view->column_center(col), view->strip_y + view->strip_h / 2.0f);
+    }
+    // Plays one frame each until the view is idle, at most frames.
+    void run_idle(int frames = 3000) {
+        for (int i = 0; i < frames && view->is_animating(); ++i) app->step();
     }
 
     std::unique_ptr<TestApp> app;
