@@ -16,13 +16,12 @@
 #include "rendering/mouse_draw.h"
 #include "services/save.h"
 #include "services/sfx.h"
+#include "ui/ui.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double GAZE_SPEED = 5.0;
-constexpr double SLAM_S = 0.12;
-constexpr double BUMP_S = 0.16;
 constexpr const char* OVERLAY_NAME = "HUD";
 constexpr const char* FAST_FLAG = "fast";
 
@@ -70,6 +69,7 @@ const char* AnimationStep::kind_name() const {
 
 BoardView::BoardView() : Control("Board") {
     set_clip_contents(true);
+    set_texture_filter(Filter::LINEAR_MIPMAPS);
     set_mouse_filter(MouseFilter::STOP);
     compute_sets();
 }
@@ -81,8 +81,13 @@ void BoardView::enter_tree() {
     _rng.set_seed(Random::secure_seed());
     set_process(true);
     get_tree()->focus_exited.connect(this, [this] { cancel_grab(); });
+    if (!_layer) {
+        auto layer = std::make_unique<CheeseLayer>(this);
+        _layer = layer.get();
+        add(std::move(layer));
+    }
     compute_sets();
-    _redraw_layer();
+    _refresh_layer(true);
 }
 
 void BoardView::process(double delta) {
@@ -128,11 +133,12 @@ void BoardView::layout(const Rect2& rect, float bottom_inset) {
     strip_y = m.strip_y;
     touch_y = m.touch_y;
     top_pad = m.top;
+    _shape_made.fill(false);
     const float width = static_cast<float>(shadow.w) * cell_w;
     const float x = std::floor(rect.position.x + (rect.size.x - width) / 2.0f);
     set_position(Vec2(x, rect.position.y));
     set_size(Vec2(width, rect.size.y));
-    _redraw_layer();
+    _refresh_layer(true);
     queue_redraw();
 }
 
@@ -203,7 +209,7 @@ void BoardView::sync_from(const KvBoard& b) {
         }
     std::swap(sprites, _kept);
     _kept.clear();
-    _redraw_layer();
+    _refresh_layer(true);
     queue_redraw();
 }
 
@@ -236,7 +242,7 @@ void BoardView::compute_sets() {
             s = mine ? "carton" : wall_theme;
         }
     }
-    _redraw_layer();
+    _refresh_layer(true);
 }
 
 std::string BoardView::wall_set_of(int x) const {
@@ -246,10 +252,6 @@ std::string BoardView::wall_set_of(int x) const {
 
 bool BoardView::is_mine(int x) const {
     return wall_set_of(x) == "carton";
-}
-
-void BoardView::_redraw_layer() {
-    _layer_dirty = true;
 }
 
 // --- queueing ---
@@ -426,22 +428,12 @@ void BoardView::advance(double delta) {
         }
         if (ended && !queue.empty()) queue.erase(queue.begin());
     }
-    if (_slam_col >= 0) {
-        _slam_t += dt;
-        if (_slam_t >= SLAM_S) _slam_col = -1;
-    }
-    for (size_t i = 0; i < bumps.size();) {
-        bumps[i].t += dt;
-        if (bumps[i].t >= BUMP_S) {
-            bumps.erase(bumps.begin() + static_cast<std::ptrdiff_t>(i));
-            _redraw_layer();
-        } else {
-            ++i;
-        }
-    }
+    _tick_effects(dt);
+    _refresh_layer();
     ++_frame;
     const bool moving = !queue.empty() || grab_col >= 0 || _snap_col >= 0 || _shake_col >= 0 ||
-                        _slam_col >= 0 || !puffs.empty() || !bumps.empty() || entrance.active;
+                        _slam_col >= 0 || !puffs.empty() || !bumps.empty() || entrance.active ||
+                        _life.x >= 0 || (_lift > 0.0 && grab_col < 0);
     if (moving || _frame % 2 == 0) queue_redraw();
 }
 
@@ -508,11 +500,10 @@ bool BoardView::_run_shift(AnimationStep& s, double dt) {
             shadow.shift(s.col, s.up);
             for (BoardSprite& sp : sprites)
                 if (sp.cell_x() == s.col) sp.y = wrap(sp.cell_y() + (s.up ? -1 : 1), shadow.h);
-            _slam_col = s.col;
-            _slam_t = 0.0;
+            _slam(s.col);
         }
         s.applied = true;
-        _redraw_layer();
+        _refresh_layer(true);
     }
     return s.t >= SHIFT_S + SETTLE_S;
 }
@@ -617,7 +608,7 @@ void BoardView::_land(AnimationStep& s, BoardSprite& sp, int n, bool ends_path) 
     if (cx >= 0 && cx < shadow.w && cy + 1 >= 0 && cy + 1 < shadow.h &&
         shadow.at(cx, cy + 1) == KvBoard::CHEESE) {
         bumps.push_back(Bump{cx, cy + 1, 0.0});
-        _redraw_layer();
+        _refresh_layer(true);
     }
     if (ends_path) _act(sp, "land", -1.0, n >= DIZZY_CELLS ? "dizzy" : "");
 }
@@ -1100,6 +1091,432 @@ bool BoardView::tap_name(Vec2 pos) {
     return true;
 }
 
+// --- backdrops ---
+
+namespace {
+
+const BoardView::Place& place_row(const std::string& id) {
+    for (const BoardView::Place& p : BoardView::PLACES)
+        if (id == p.id) return p;
+    return BoardView::PLACES[0];
+}
+
+// The points of a rounded rectangle, clockwise from the top-left corner; rounded[i] for
+// the corners top-left, top-right, bottom-right, bottom-left.
+void rounded_rect(float l, float t, float r, float b, float rad, const std::array<bool, 4>& rounded,
+                  std::vector<Vec2>& out) {
+    out.clear();
+    r = std::max(r, l);
+    b = std::max(b, t);
+    rad = std::max(0.0f, std::min(rad, std::min((r - l) / 2.0f, (b - t) / 2.0f)));
+    const std::array<Vec2, 4> corner{Vec2(l, t), Vec2(r, t), Vec2(r, b), Vec2(l, b)};
+    const std::array<Vec2, 4> centre{Vec2(l + rad, t + rad), Vec2(r - rad, t + rad),
+                                     Vec2(r - rad, b - rad), Vec2(l + rad, b - rad)};
+    for (size_t c = 0; c < 4; ++c) {
+        if (!rounded[c] || rad <= 0.0f) {
+            out.push_back(corner[c]);
+            continue;
+        }
+        const double a0 = PI + static_cast<double>(c) * PI / 2.0;
+        for (int k = 0; k <= BoardView::CORNER_STEPS; ++k) {
+            const double a = a0 + (PI / 2.0) * k / BoardView::CORNER_STEPS;
+            out.push_back(centre[c] + Vec2(static_cast<float>(rad * std::cos(a)),
+                                           static_cast<float>(rad * std::sin(a))));
+        }
+    }
+}
+
+// Points in units of h around c, turned by angle.
+void mark_points(std::initializer_list<Vec2> pts, Vec2 c, float h, float angle,
+                 std::vector<Vec2>& out) {
+    out.clear();
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    for (Vec2 p : pts) {
+        const Vec2 q(p.x * ca - p.y * sa, p.x * sa + p.y * ca);
+        out.push_back(c + q * h);
+    }
+}
+
+} // namespace
+
+Color BoardView::place_bg_of(const std::string& place) {
+    return MouseDraw::ghost() ? NIGHT_BG : place_row(place).bg;
+}
+
+std::string BoardView::mark_of(const std::string& place) {
+    const std::string mark = place_row(place).mark;
+    if (MouseDraw::ghost()) return mark.empty() ? "hangar" : mark;
+    return mark;
+}
+
+void BoardView::draw_place(Canvas& canvas, const Rect2& rect, const std::string& place) {
+    canvas.rect(rect, place_bg_of(place));
+    draw_place_mark(canvas, rect, place);
+}
+
+void BoardView::draw_place_mark(Canvas& canvas, const Rect2& rect, const std::string& place) {
+    const std::string mark = mark_of(place);
+    if (mark.empty() || rect.size.y <= 0.0f) return;
+    const Color col = MouseDraw::ghost() ? NIGHT_MARK : UI::PANEL.with_alpha(MARK_ALPHA);
+    const Vec2 c = rect.position + rect.size * 0.5f;
+    const float h = 0.8f * rect.size.y;
+    std::vector<Vec2> pts;
+    if (mark == "hangar") {
+        mark_points({{-0.62f, 0.5f}, {-0.62f, -0.08f}, {0, -0.42f}, {0.62f, -0.08f}, {0.62f, 0.5f}},
+                    c, h, 0, pts);
+        canvas.polygon(pts, col);
+    } else if (mark == "rocket") {
+        const float w = 0.26f;
+        mark_points(
+            {{-0.13f, 0.35f}, {-0.13f, -0.25f}, {0, -0.5f}, {0.13f, -0.25f}, {0.13f, 0.35f}}, c, h,
+            0, pts);
+        canvas.polygon(pts, col);
+        for (const float sd : {-1.0f, 1.0f}) {
+            mark_points({{0.6f * sd * w, 0.05f}, {1.1f * sd * w, 0.4f}, {0.6f * sd * w, 0.35f}}, c,
+                        h, 0, pts);
+            canvas.polygon(pts, col);
+        }
+    } else if (mark == "y") {
+        const float t = 0.08f;
+        mark_points({{-0.36f, -0.5f},
+                     {-0.36f + 2 * t, -0.5f},
+                     {0, -0.1f},
+                     {0.36f - 2 * t, -0.5f},
+                     {0.36f, -0.5f},
+                     {t, 0.02f},
+                     {t, 0.5f},
+                     {-t, 0.5f},
+                     {-t, 0.02f}},
+                    c, h, 0, pts);
+        canvas.polygon(pts, col);
+    } else if (mark == "ring") {
+        canvas.arc(c, 0.42f * h, 0.0f, static_cast<float>(2.0 * PI), 65, col, 0.08f * h);
+        canvas.circle(c, 0.2f * h, col);
+    } else if (mark == "tag") {
+        mark_points(
+            {{-0.31f, 0}, {-0.155f, -0.17f}, {0.31f, -0.17f}, {0.31f, 0.17f}, {-0.155f, 0.17f}}, c,
+            h, -0.35f, pts);
+        canvas.polygon(pts, col);
+    } else if (mark == "bubble") {
+        const float bw = 0.78f * h, bh = 0.5f * h;
+        const float l = std::round(c.x - 0.39f * h), t = std::round(c.y - 0.36f * h);
+        const float r = std::round(l + bw), b = std::round(t + bh);
+        rounded_rect(l, t, r, b, std::round(0.3f * (b - t)), {true, true, true, true}, pts);
+        canvas.polygon(pts, col, {}, {}, nullptr, false);
+        const float W = r - l;
+        pts.clear();
+        pts.push_back(Vec2(l + 0.22f * W, b));
+        pts.push_back(Vec2(l + 0.42f * W, b));
+        pts.push_back(Vec2(l + 0.16f * W, b + 0.2f * h));
+        canvas.polygon(pts, col, {}, {}, nullptr, false);
+    } else if (mark == "chip") {
+        canvas.rect(Rect2(c.x - 0.25f * h, c.y - 0.25f * h, 0.5f * h, 0.5f * h), col);
+        const float pw = 0.07f * h, pl = 0.112f * h, gap = 0.042f * h, half = 0.25f * h;
+        for (const float st : {-0.2225f, -0.0975f, 0.0275f, 0.1525f}) {
+            const float a = st * h;
+            canvas.rect(Rect2(c.x + a, c.y - half - gap - pl, pw, pl), col);
+            canvas.rect(Rect2(c.x + a, c.y + half + gap, pw, pl), col);
+            canvas.rect(Rect2(c.x - half - gap - pl, c.y + a, pl, pw), col);
+            canvas.rect(Rect2(c.x + half + gap, c.y + a, pl, pw), col);
+        }
+    } else if (mark == "star") {
+        for (int i = 0; i < 10; ++i) {
+            const double a = (-90.0 + 36.0 * i) * PI / 180.0;
+            const float rr = (i % 2 == 0 ? 0.46f : 0.19f) * h;
+            pts.push_back(c + Vec2(static_cast<float>(rr * std::cos(a)),
+                                   static_cast<float>(rr * std::sin(a))));
+        }
+        canvas.polygon(pts, col);
+    } else if (mark == "flake") {
+        for (int i = 0; i < 6; ++i) {
+            const double a = 60.0 * i * PI / 180.0;
+            const Vec2 d(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)));
+            canvas.line(c + d * (0.08f * h), c + d * (0.45f * h), col, 0.07f * h);
+        }
+    }
+}
+
+void BoardView::draw_exit_door(Canvas& canvas, const Rect2& column) {
+    const float cw = column.size.x;
+    if (cw <= 0.0f || column.size.y <= 0.0f) return;
+    const Color ink = NIGHT_INK.with_alpha(DOOR_ALPHA);
+    const Color fill = UI::CHEESE.with_alpha(DOOR_ALPHA);
+    const float pad = 0.14f * cw;
+    const float l = column.position.x + pad, r = column.end().x - pad;
+    const float t = column.position.y + pad / 2.0f, b = column.end().y;
+    const float lw = std::max(3.0f, 0.06f * cw);
+    const float fh = b - t, fw = r - l;
+    const std::vector<Vec2> frame{Vec2(l, b), Vec2(l, t), Vec2(r, t), Vec2(r, b)};
+    canvas.polyline(frame, ink, lw + 3.0f, true);
+    canvas.polyline(frame, fill, lw, true);
+    const std::vector<Vec2> leaf{Vec2(r, t), Vec2(r + 1.1f * pad, t + 0.06f * fh),
+                                 Vec2(r + 1.1f * pad, b - 0.06f * fh), Vec2(r, b)};
+    canvas.polygon(leaf, UI::CHEESE.with_alpha(DOOR_ALPHA * 0.45f));
+    canvas.polyline(leaf, ink, 2.0f, true, LineJoin::MITER, LineCap::BUTT, true);
+    const float ay = b - 0.35f * cw;
+    const Vec2 from(l + 0.12f * fw, ay), tip(r - 0.12f * fw, ay);
+    const float hd = 0.28f * fw;
+    canvas.line(from, tip - Vec2(hd / 2.0f, 0), ink, lw + 3.0f);
+    canvas.polygon({tip + Vec2(2, 0), tip + Vec2(-hd - 2, -hd - 2), tip + Vec2(-hd - 2, hd + 2)},
+                   ink);
+    canvas.line(from, tip - Vec2(hd / 2.0f, 0), fill, lw);
+    canvas.polygon({tip, tip + Vec2(-hd, -hd), tip + Vec2(-hd, hd)}, fill);
+}
+
+void BoardView::_draw_place_mark(Canvas& canvas) const {
+    draw_place_mark(canvas,
+                    Rect2(0, top_pad, static_cast<float>(shadow.w) * cell_w,
+                          static_cast<float>(shadow.h) * cell_h),
+                    wall_theme);
+}
+
+BoardView::PlaceGround::PlaceGround(std::string place_id)
+    : Control("PlaceGround"), _place(std::move(place_id)) {
+    set_mouse_filter(MouseFilter::IGNORE);
+}
+
+void BoardView::PlaceGround::set_place(const std::string& id) {
+    _place = id;
+    queue_redraw();
+}
+
+void BoardView::PlaceGround::draw(Canvas& canvas) {
+    draw_place(canvas, Rect2(Vec2(), size()), _place);
+}
+
+// --- blocks ---
+
+BlockShape BoardView::block_shape(float cw, float ch, int mask) {
+    cw = std::max(cw, 0.0f);
+    ch = std::max(ch, 0.0f);
+    const bool up = mask & JOIN_UP, right = mask & JOIN_RIGHT, down = mask & JOIN_DOWN,
+               left = mask & JOIN_LEFT;
+    const float l = left ? 0.0f : SLIT_PX / 2.0f;
+    const float r = std::max(l, right ? cw : cw - SLIT_PX / 2.0f);
+    const float t = up ? 0.0f : GAP_PX;
+    const float b = std::max(t, down ? ch : ch - GAP_PX);
+    const float te = up ? 0.0f : EDGE_PX;
+    const float be = down ? 0.0f : EDGE_PX;
+    const float rad = std::min(BLOCK_R, 0.3f * std::min(cw, ch));
+    const std::array<bool, 4> round{!up && !left, !up && !right, !down && !right, !down && !left};
+    const float band_h = std::max(3.0f, std::round(0.1f * ch));
+    BlockShape s;
+    rounded_rect(l, std::min(t + te, b), r, b, rad, round, s.lower);
+    rounded_rect(l, t, r, std::max(t, b - be), rad, round, s.upper);
+    rounded_rect(l, std::min(t + te, b), r, std::max(t + te, b - be), rad, round, s.face);
+    s.band = Rect2(l, std::round((ch - band_h) / 2.0f), r - l, band_h);
+    rounded_rect(l - INK_PX, up ? t : t - INK_PX, r + INK_PX, down ? b : b + INK_PX, rad + INK_PX,
+                 round, s.outline);
+    return s;
+}
+
+const BlockShape& BoardView::_shape(int mask) {
+    const size_t m = static_cast<size_t>(mask & 15);
+    if (!_shape_made[m]) {
+        _shapes[m] = block_shape(cell_w, cell_h, static_cast<int>(m));
+        _shape_made[m] = true;
+    }
+    return _shapes[m];
+}
+
+void BoardView::draw_block(Canvas& canvas, const BlockShape& shape, const BlockStyle& style,
+                           Vec2 pos, Vec2 scale) {
+    canvas.set_transform(Transform2D::translation(pos) * Transform2D::scaling(scale));
+    if (MouseDraw::ghost()) canvas.polygon(shape.outline, NIGHT_INK);
+    canvas.polygon(shape.lower, style.dark);
+    canvas.polygon(shape.upper, style.light);
+    canvas.polygon(shape.face, style.face);
+    if (style.band.a > 0.0f) canvas.rect(shape.band, style.band);
+}
+
+BlockStyle BoardView::block_style(int x) const {
+    if (x < 0 || x >= static_cast<int>(_sets.size())) return THEIR_STYLE;
+    const std::string& set = _sets[static_cast<size_t>(x)];
+    if (set == MINE_WALL) return MINE_STYLE;
+    if (set == BORDER_WALL) return BORDER_STYLE;
+    return THEIR_STYLE;
+}
+
+void BoardView::_draw_cell(Canvas& canvas, int x, Vec2 pos, int mask, Vec2 scale) {
+    draw_block(canvas, _shape(mask), block_style(x), pos, scale);
+}
+
+bool BoardView::_cheese_at(int x, int y) const {
+    if (x < 0 || x >= shadow.w || y < 0 || y >= shadow.h) return false;
+    return shadow.at(x, y) == KvBoard::CHEESE;
+}
+
+int BoardView::_wall_mask(int x, int y) const {
+    return (_cheese_at(x, y - 1) ? JOIN_UP : 0) | (_cheese_at(x, y + 1) ? JOIN_DOWN : 0);
+}
+
+void BoardView::draw_still(Canvas& canvas) {
+    const float W = static_cast<float>(shadow.w) * cell_w;
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    canvas.rect(Rect2(Vec2(), size()), place_bg(*this));
+    _draw_place_mark(canvas);
+    const Color light = Color::white().with_alpha(EXIT_LIGHT);
+    canvas.rect(Rect2(0, top_pad, cell_w, H), light);
+    if (shadow.w > 1) canvas.rect(Rect2(W - cell_w, top_pad, cell_w, H), light);
+    if (shadow.w < KvBoard::W) draw_exit_door(canvas, Rect2(W - cell_w, top_pad, cell_w, H));
+    for (int x = 0; x < shadow.w; ++x) {
+        if (x == _layer_skip) continue;
+        for (int y = 0; y < shadow.h; ++y) {
+            if (shadow.at(x, y) != KvBoard::CHEESE) continue;
+            const bool bumping = std::any_of(
+                bumps.begin(), bumps.end(), [x, y](const Bump& b) { return b.x == x && b.y == y; });
+            if (bumping) continue;
+            _draw_cell(
+                canvas, x,
+                Vec2(static_cast<float>(x) * cell_w, top_pad + static_cast<float>(y) * cell_h),
+                _wall_mask(x, y));
+        }
+    }
+    canvas.reset_transform();
+}
+
+void BoardView::_draw_block(Canvas& canvas, int x, float top, int mask, float lift, float k) {
+    float rx = static_cast<float>(x) * cell_w, ry = top, rw = cell_w, rh = cell_h;
+    if (k != 0.0f) {
+        const float mid = top_pad + static_cast<float>(shadow.h) * cell_h / 2.0f;
+        rx = rx - cell_w * k / 2.0f;
+        rw = cell_w * (1.0f + k);
+        ry = mid + (top - mid) * (1.0f - k);
+        rh = cell_h * (1.0f - k);
+    }
+    if (lift > 0.0f) {
+        const float g = cell_w * LIFT_GROW / 2.0f * lift;
+        rx -= g;
+        ry -= g + LIFT_PX * lift;
+        rw += 2 * g;
+        rh += 2 * g;
+    }
+    _draw_cell(canvas, x, Vec2(rx, ry), mask, Vec2(rw / cell_w, rh / cell_h));
+}
+
+void BoardView::draw_live(Canvas& canvas) {
+    const ShiftOffset off = _shift_offset();
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    if (_layer_skip >= 0 && _layer_skip < shadow.w) {
+        const int x = _layer_skip;
+        const float dy = x == off.col ? static_cast<float>(off.dy) : 0.0f;
+        const float lift = x == grab_col ? static_cast<float>(_lift) : 0.0f;
+        const float k = x == _slam_col ? static_cast<float>(_slam_k()) : 0.0f;
+        for (int y = 0; y < shadow.h; ++y) {
+            if (!_cheese_at(x, y)) continue;
+            _draw_block(canvas, x, top_pad + static_cast<float>(y) * cell_h + dy + _bump_dy(x, y),
+                        _wall_mask(x, y), lift, k);
+        }
+        if (dy < 0.0f && _cheese_at(x, 0))
+            _draw_block(canvas, x, top_pad + H + dy, _cheese_at(x, shadow.h - 1) ? JOIN_UP : 0,
+                        lift, k);
+        if (dy > 0.0f && _cheese_at(x, shadow.h - 1))
+            _draw_block(canvas, x, top_pad - cell_h + dy, _cheese_at(x, 0) ? JOIN_DOWN : 0, lift,
+                        k);
+    }
+    for (const Bump& b : bumps) {
+        if (b.x == _layer_skip || !_cheese_at(b.x, b.y)) continue;
+        _draw_block(canvas, b.x, top_pad + static_cast<float>(b.y) * cell_h + _bump_dy(b.x, b.y),
+                    _wall_mask(b.x, b.y), 0.0f, 0.0f);
+    }
+    canvas.reset_transform();
+}
+
+void BoardView::_slam(int col) {
+    _slam_col = col;
+    _slam_t = 0.0;
+}
+
+double BoardView::_slam_k() const {
+    if (_slam_col < 0) return 0.0;
+    const int i = std::clamp(static_cast<int>(3.0 * _slam_t / SLAM_S), 0, 2);
+    return SLAM_K[static_cast<size_t>(i)];
+}
+
+float BoardView::_bump_dy(int x, int y) const {
+    for (const Bump& b : bumps)
+        if (b.x == x && b.y == y)
+            return BUMP_PX * static_cast<float>(std::sin(PI * std::clamp(b.t / BUMP_S, 0.0, 1.0)));
+    return 0.0f;
+}
+
+void BoardView::_tick_effects(double dt) {
+    if (_slam_col >= 0) {
+        _slam_t += dt;
+        if (_slam_t >= SLAM_S) _slam_col = -1;
+    }
+    const double target = grab_col >= 0 ? 1.0 : 0.0;
+    const double step = dt / LIFT_S;
+    _lift += std::clamp(target - _lift, -step, step);
+    bool ended = false;
+    for (size_t i = 0; i < bumps.size();) {
+        bumps[i].t += dt;
+        if (bumps[i].t >= BUMP_S) {
+            bumps.erase(bumps.begin() + static_cast<std::ptrdiff_t>(i));
+            ended = true;
+        } else {
+            ++i;
+        }
+    }
+    if (ended) _refresh_layer(true);
+    _tick_life(dt);
+}
+
+void BoardView::_tick_life(double dt) {
+    if (_life.x >= 0) {
+        _life.t += dt;
+        if (_life.t >= LIFE_S || !_cheese_at(_life.x, _life.y) || _life.x == _layer_skip)
+            _life = Life();
+        return;
+    }
+    if (_time < _next_life || !queue.empty() || !game || !game->state || game->state->over) return;
+    _next_life = _time + _rng.randf_range(LIFE_MIN_S, LIFE_MAX_S);
+    _life_tape = !_life_tape;
+    _life_pick.clear();
+    for (int x = 0; x < shadow.w; ++x) {
+        if (x == _layer_skip || wall_set_of(x) == BORDER_WALL || is_mine(x) != _life_tape) continue;
+        for (int y = 0; y < shadow.h; ++y)
+            if (_cheese_at(x, y) && !_cheese_at(x, y - 1)) _life_pick.push_back(KvCell{x, y});
+    }
+    if (_life_pick.empty()) return;
+    const KvCell c = _life_pick[static_cast<size_t>(
+        _rng.randi_range(0, static_cast<int64_t>(_life_pick.size()) - 1))];
+    _life = Life{c.x, c.y, 0.0};
+}
+
+void BoardView::_draw_life(Canvas& canvas) const {
+    if (_life.x < 0) return;
+    const double p = std::clamp(_life.t / LIFE_S, 0.0, 1.0);
+    const float rad = std::min(BLOCK_R, 0.3f * std::min(cell_w, cell_h));
+    const Color c =
+        block_style(_life.x).light.lightened(0.5f).with_alpha(static_cast<float>(std::sin(PI * p)));
+    canvas.reset_transform();
+    canvas.rect(Rect2(static_cast<float>(_life.x) * cell_w + SLIT_PX / 2.0f + rad,
+                      top_pad + static_cast<float>(_life.y) * cell_h + GAP_PX,
+                      std::max(0.0f, cell_w - SLIT_PX - 2.0f * rad), EDGE_PX),
+                c);
+}
+
 void BoardView::_refresh_layer(bool force) {
-    if (force) _layer_dirty = true;
+    int live = _shift_offset().col;
+    if (live < 0) live = _slam_col;
+    if (!force && live == _layer_skip) return;
+    _layer_skip = live;
+    if (_layer) _layer->queue_redraw();
+}
+
+BoardView::CheeseLayer::CheeseLayer(BoardView* board) : Control("Cheese"), view(board) {
+    set_mouse_filter(MouseFilter::IGNORE);
+    set_show_behind_parent(true);
+    set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+}
+
+void BoardView::CheeseLayer::draw(Canvas& canvas) {
+    ++draws;
+    if (view) view->draw_still(canvas);
+}
+
+void BoardView::draw(Canvas& canvas) {
+    draw_live(canvas);
+    _draw_life(canvas);
 }

@@ -22,13 +22,32 @@
 #include "core/json.h"
 #include "core/rules.h"
 #include "match/board_entrance.h"
+#include "platform/base/color.h"
 #include "platform/base/signal.h"
 #include "platform/base/weak.h"
 #include "platform/device/random.h"
 #include "platform/gui/control.h"
 
+class Canvas;
 class Game;
 class Sfx;
+
+// The four colours of a wall style: face, light edge, dark edge, band (alpha 0: no band).
+struct BlockStyle {
+    Color face;
+    Color light;
+    Color dark;
+    Color band;
+};
+
+// The parts of one cheese block in cell coordinates, for one cell size and join mask.
+struct BlockShape {
+    std::vector<Vec2> lower;
+    std::vector<Vec2> upper;
+    std::vector<Vec2> face;
+    Rect2 band;
+    std::vector<Vec2> outline;
+};
 
 // One figure shown on the board.
 struct BoardSprite {
@@ -149,6 +168,91 @@ class BoardView : public Control {
         double dy = 0.0;
     };
 
+    // Block drawing.
+    static constexpr float BLOCK_R = 6.0f;
+    static constexpr float EDGE_PX = 2.0f;
+    static constexpr float GAP_PX = 1.0f;
+    static constexpr float SLIT_PX = 3.0f;
+    static constexpr int CORNER_STEPS = 4;
+    static constexpr float INK_PX = 2.0f;
+    static constexpr Color NIGHT_INK = Color::hex(0x0E0B1C);
+    static constexpr double SLAM_S = 0.12;
+    static constexpr std::array<double, 3> SLAM_K{0.05, -0.03, 0.012};
+    static constexpr double BUMP_S = 0.16;
+    static constexpr float BUMP_PX = 2.0f;
+    static constexpr float LIFT_PX = 3.0f;
+    static constexpr float LIFT_GROW = 0.05f;
+    static constexpr double LIFT_S = 0.08;
+    static constexpr double LIFE_MIN_S = 2.5;
+    static constexpr double LIFE_MAX_S = 5.0;
+    static constexpr double LIFE_S = 0.9;
+    static constexpr const char* MINE_WALL = "carton";
+    static constexpr const char* BORDER_WALL = "frontiere";
+    static constexpr BlockStyle MINE_STYLE{Color::hex(0xD9A86C), Color::hex(0xE6BE8A),
+                                           Color::hex(0xB8864C), Color::hex(0xFFF3DF)};
+    static constexpr BlockStyle BORDER_STYLE{Color::hex(0x26272D), Color::hex(0x34353D),
+                                             Color::hex(0x18181C), Color::hex(0xF2C14E)};
+    static constexpr BlockStyle THEIR_STYLE{Color::hex(0x4A4E5A), Color::hex(0x5C6170),
+                                            Color::hex(0x3A3D47), Color(0, 0, 0, 0)};
+    // Join mask bits.
+    static constexpr int JOIN_UP = 1;
+    static constexpr int JOIN_RIGHT = 2;
+    static constexpr int JOIN_DOWN = 4;
+    static constexpr int JOIN_LEFT = 8;
+
+    // Backdrops.
+    struct Place {
+        const char* id;
+        Color bg;
+        const char* mark;
+    };
+    static constexpr std::array<Place, 11> PLACES{{
+        {"", Color::hex(0x16161A), ""},
+        {"quai", Color::hex(0x1C1814), ""},
+        {"racks", Color::hex(0x1C1A12), ""},
+        {"froid", Color::hex(0x121820), "flake"},
+        {"siege_y", Color::hex(0x14171E), "y"},
+        {"spacez", Color::hex(0x1C1614), "rocket"},
+        {"orbite", Color::hex(0x12141E), "ring"},
+        {"boutique", Color::hex(0x1D1517), "tag"},
+        {"ouvertia", Color::hex(0x121B17), "bubble"},
+        {"usine_puces", Color::hex(0x13161D), "chip"},
+        {"porte_etoiles", Color::hex(0x1D1913), "star"},
+    }};
+    static constexpr float MARK_ALPHA = 0.06f;
+    static constexpr Color NIGHT_BG = Color::hex(0x1B1836);
+    static constexpr Color NIGHT_MARK = Color::hex(0x4A2A4F);
+    static constexpr float DOOR_ALPHA = 0.55f;
+    static constexpr float EXIT_LIGHT = 0.035f;
+
+    // The backdrop of a place id, as a control that ignores the pointer.
+    class PlaceGround : public Control {
+      public:
+        explicit PlaceGround(std::string place_id = "");
+        const std::string& place() const { return _place; }
+        void set_place(const std::string& id);
+
+      protected:
+        void draw(Canvas& canvas) override;
+        void size_changed() override { queue_redraw(); }
+
+      private:
+        std::string _place;
+    };
+
+    // The still layer: the backdrop and every block that does not move, drawn
+    // behind the board and redrawn only when it changes.
+    class CheeseLayer : public Control {
+      public:
+        explicit CheeseLayer(BoardView* board);
+        BoardView* view;
+        // Times it recorded its drawing.
+        int draws = 0;
+
+      protected:
+        void draw(Canvas& canvas) override;
+    };
+
     BoardView();
     ~BoardView() override;
 
@@ -224,6 +328,49 @@ class BoardView : public Control {
     // The default length of a gesture.
     static double gesture_s(const std::string& pose);
 
+    // Backdrops; they need no board.
+    static Color place_bg_of(const std::string& place);
+    static Color place_bg(const BoardView& board) { return place_bg_of(board.wall_theme); }
+    // The mark of a place in the current look; "" for none.
+    static std::string mark_of(const std::string& place);
+    static void draw_place(Canvas& canvas, const Rect2& rect, const std::string& place);
+    static void draw_place_mark(Canvas& canvas, const Rect2& rect, const std::string& place);
+    static void draw_exit_door(Canvas& canvas, const Rect2& column);
+    void _draw_place_mark(Canvas& canvas) const;
+
+    // Blocks.
+    static BlockShape block_shape(float cw, float ch, int mask);
+    const BlockShape& _shape(int mask);
+    // Leaves the block's transform set on the canvas.
+    static void draw_block(Canvas& canvas, const BlockShape& shape, const BlockStyle& style,
+                           Vec2 pos, Vec2 scale = Vec2(1, 1));
+    void _draw_cell(Canvas& canvas, int x, Vec2 pos, int mask, Vec2 scale = Vec2(1, 1));
+    BlockStyle block_style(int x) const;
+    bool _cheese_at(int x, int y) const;
+    int _wall_mask(int x, int y) const;
+    // The still layer's drawing.
+    void draw_still(Canvas& canvas);
+    // The live column, its wrap copy and the bumping blocks.
+    void draw_live(Canvas& canvas);
+    void _draw_block(Canvas& canvas, int x, float top, int mask, float lift, float k);
+    void _slam(int col);
+    double _slam_k() const;
+    float _bump_dy(int x, int y) const;
+    void _tick_life(double dt);
+    void _draw_life(Canvas& canvas) const;
+    // The still layer checks the column it leaves out; force redraws it anyway.
+    void _refresh_layer(bool force = false);
+    int layer_skip() const { return _layer_skip; }
+    CheeseLayer* layer() const { return _layer; }
+    double lift() const { return _lift; }
+    // The running glint: its cell (x -1 when none) and age.
+    struct Life {
+        int x = -1;
+        int y = 0;
+        double t = 0.0;
+    };
+    const Life& life() const { return _life; }
+
     // One frame of delta real seconds (also what process runs).
     void advance(double delta);
     // The tempo of a move whose operators' moves are these (steps in `steps`).
@@ -260,6 +407,7 @@ class BoardView : public Control {
     void enter_tree() override;
     void process(double delta) override;
     void gui_input(const InputEvent& event) override;
+    void draw(Canvas& canvas) override;
 
   private:
     void _on_step(const Json& res);
@@ -271,14 +419,12 @@ class BoardView : public Control {
     void _drag(Vec2 pos, int index);
     void _release(int index);
     bool _tutorial_tap_step() const;
-    // The still layer checks the column it leaves out; force redraws it anyway.
-    void _refresh_layer(bool force);
+    void _tick_effects(double dt);
     void _tick_idle(BoardSprite& sp, int& idle_n, bool idle_phase);
     void _tick_impatience();
     // Shuffles _pick in place.
     void _shuffle_pick();
     void _queue_move(int col, bool up, int team, const Json& moves);
-    void _redraw_layer();
     BoardSprite& _make_sprite(int x, int y, int team);
 
     // The step kinds; true when the step ended this frame.
@@ -328,7 +474,15 @@ class BoardView : public Control {
     double _slam_t = 0.0;
     int _exits_this_move = 0;
     bool _entrance_armed = false;
-    bool _layer_dirty = true;
+    CheeseLayer* _layer = nullptr;
+    int _layer_skip = -1;
+    std::array<BlockShape, 16> _shapes;
+    std::array<bool, 16> _shape_made{};
+    double _lift = 0.0;
+    Life _life;
+    double _next_life = 0.0;
+    bool _life_tape = false;
+    std::vector<KvCell> _life_pick;
     // Scratch for sync (kept to reuse its storage).
     std::vector<BoardSprite> _kept;
     std::vector<int> _cell_map;
