@@ -2,20 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "core/adventure.h"
+#include "core/cosmetics.h"
 #include "core/game.h"
 #include "core/gen.h"
 #include "core/names.h"
 #include "core/run.h"
 #include "match/game.h"
+#include "platform/device/clock.h"
 #include "platform/device/display.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/scene/tween.h"
+#include "platform/text/font.h"
+#include "rendering/assets.h"
+#include "rendering/ghost_pieces.h"
 #include "rendering/metrics.h"
 #include "rendering/mouse_draw.h"
 #include "services/save.h"
 #include "services/sfx.h"
+#include "services/t.h"
 #include "ui/ui.h"
 
 namespace {
@@ -79,6 +88,7 @@ BoardView::~BoardView() = default;
 void BoardView::enter_tree() {
     Control::enter_tree();
     _rng.set_seed(Random::secure_seed());
+    _sticker_text = T::t(STICKER_TEXT);
     set_process(true);
     get_tree()->focus_exited.connect(this, [this] { cancel_grab(); });
     if (!_layer) {
@@ -209,6 +219,7 @@ void BoardView::sync_from(const KvBoard& b) {
         }
     std::swap(sprites, _kept);
     _kept.clear();
+    warm_skins();
     _refresh_layer(true);
     queue_redraw();
 }
@@ -428,12 +439,11 @@ void BoardView::advance(double delta) {
         }
         if (ended && !queue.empty()) queue.erase(queue.begin());
     }
-    _tick_effects(dt);
+    _tick_fx(dt);
     _refresh_layer();
     ++_frame;
     const bool moving = !queue.empty() || grab_col >= 0 || _snap_col >= 0 || _shake_col >= 0 ||
-                        _slam_col >= 0 || !puffs.empty() || !bumps.empty() || entrance.active ||
-                        _life.x >= 0 || (_lift > 0.0 && grab_col < 0);
+                        !puffs.empty() || entrance.active || _life.x >= 0 || _fx_busy();
     if (moving || _frame % 2 == 0) queue_redraw();
 }
 
@@ -474,10 +484,7 @@ void BoardView::_tick_figures(double dt) {
     }
     _tick_impatience();
     if (_look_col >= 0 && _time >= _look_until) _look_col = -1;
-    if (name_tag.id >= 0) {
-        name_tag.t += dt;
-        if (name_tag.t >= NAME_TAG_S || !_sprite_by_id(name_tag.id)) name_tag = NameTag();
-    }
+
     for (size_t i = 0; i < puffs.size();) {
         puffs[i].t += dt;
         if (puffs[i].t >= PUFF_S)
@@ -492,7 +499,7 @@ bool BoardView::_run_shift(AnimationStep& s, double dt) {
         s.started = true;
         sound.emit("shift");
         _rise = 0;
-        _exits_this_move = 0;
+        _move_exits = 0;
     }
     s.t += dt;
     if (s.t >= SHIFT_S && !s.applied) {
@@ -641,8 +648,7 @@ bool BoardView::_run_escape(AnimationStep& s, double dt) {
         piles[static_cast<size_t>(s.team)] += 1;
         _escape_reactions(sp);
         shadow.put(ex, shadow.h - 1, KvBoard::EMPTY);
-        _exits_this_move += 1;
-        _rising("exit", s.team);
+        _exit_fx(s.team);
         escaped.emit(s.team);
     }
     BoardSprite* sp = _sprite_by_id(s.sprite);
@@ -1440,7 +1446,7 @@ float BoardView::_bump_dy(int x, int y) const {
     return 0.0f;
 }
 
-void BoardView::_tick_effects(double dt) {
+void BoardView::_tick_fx(double dt) {
     if (_slam_col >= 0) {
         _slam_t += dt;
         if (_slam_t >= SLAM_S) _slam_col = -1;
@@ -1459,6 +1465,44 @@ void BoardView::_tick_effects(double dt) {
         }
     }
     if (ended) _refresh_layer(true);
+    for (size_t i = 0; i < specks.size();) {
+        Speck& k = specks[i];
+        k.t += dt;
+        k.vy += GRAVITY * dt;
+        k.x += k.vx * dt;
+        k.y += k.vy * dt;
+        if (k.t >= SPECK_S)
+            specks.erase(specks.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    for (size_t i = 0; i < floaters.size();) {
+        Floater& f = floaters[i];
+        f.t += dt;
+        if (!f.popped && f.t >= 0.8 * FLOAT_S) {
+            f.popped = true;
+            _pop_counter(f.team);
+        }
+        if (f.t >= FLOAT_S)
+            floaters.erase(floaters.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    for (size_t i = 0; i < glows.size();) {
+        glows[i].t += dt;
+        if (glows[i].t >= GLOW_S)
+            glows.erase(glows.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    if (sticker_t >= 0.0) {
+        sticker_t += dt;
+        if (sticker_t >= STICKER_S) sticker_t = -1.0;
+    }
+    if (name_tag.id >= 0) {
+        name_tag.t += dt;
+        if (name_tag.t >= NAME_TAG_S) name_tag = NameTag();
+    }
     _tick_life(dt);
 }
 
@@ -1516,7 +1560,471 @@ void BoardView::CheeseLayer::draw(Canvas& canvas) {
     if (view) view->draw_still(canvas);
 }
 
+// --- the frame ---
+
 void BoardView::draw(Canvas& canvas) {
+    const ShiftOffset off = _shift_offset();
+    const float W = static_cast<float>(shadow.w) * cell_w;
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    const Color bg = place_bg(*this);
+    const KvGame* st = game ? game->state : nullptr;
+    // 1. the grab wash
+    if (grab_col >= 0 && st && !st->over)
+        canvas.rect(Rect2(static_cast<float>(grab_col) * cell_w, top_pad, cell_w, H),
+                    UI::team_color(st->turn).with_alpha(GRAB_TINT));
+    // 2-3. live blocks, the glint
     draw_live(canvas);
     _draw_life(canvas);
+    // 4-5. locked marks, exit glows
+    _draw_locked(canvas);
+    _draw_glows(canvas);
+    // 6. the band above the grid
+    canvas.rect(Rect2(0, 0, W, top_pad), bg);
+    // 7-12. figures and what they carry
+    const float s = figure_s();
+    _draw_floor(canvas, s, off);
+    MouseDraw::ram = on_ram_line();
+    _draw_piles(canvas, s);
+    _draw_figures(canvas, s, off);
+    MouseDraw::ram = false;
+    _draw_puffs(canvas);
+    // 13. specks
+    _draw_specks(canvas);
+    // 14-16. the handle strip
+    canvas.rect(Rect2(0, strip_y, W, std::max(0.0f, size().y - strip_y)), bg);
+    Color line = UI::BOARD_LINE;
+    if (game && game->phase == "select" && st) line = UI::team_color(st->turn).with_alpha(0.6f);
+    const float lw = std::max(2.0f, 2.0f / Metrics::physical(*this));
+    canvas.line(Vec2(0, strip_y + 1), Vec2(W, strip_y + 1), line, lw);
+    _draw_handles(canvas, off);
+    // 17-20. floaters, sticker, name tag, the tutorial hint
+    _draw_floaters(canvas);
+    _draw_sticker(canvas);
+    _draw_name_tag(canvas, s);
+    _draw_tuto_overlay(canvas);
+}
+
+Vec2 BoardView::_sprite_at(const BoardSprite& sp, float s, int live_col, float dy) const {
+    Vec2 c((static_cast<float>(sp.x) + 0.5f) * cell_w,
+           top_pad + (static_cast<float>(sp.y) + 1.0f) * cell_h - s / 2.0f);
+    if (live_col >= 0 && sp.cell_x() == live_col) c.y += dy;
+    return c;
+}
+
+std::pair<const char*, float> BoardView::_pose_of(const BoardSprite& sp, bool on_live) const {
+    if (sp.pose != "stand") return {sp.pose.c_str(), static_cast<float>(sp.pose_t)};
+    if (on_live && grab_col >= 0) return {"balance", static_cast<float>(frac(_time))};
+    if (!sp.act.empty()) {
+        for (const RoundGesture& g : ROUND_S)
+            if (sp.act == g.pose) return {sp.act.c_str(), static_cast<float>(frac(sp.act_t / g.s))};
+        if (std::isinf(sp.act_len) || sp.act_len <= 0.0) return {sp.act.c_str(), 0.0f};
+        return {sp.act.c_str(), static_cast<float>(std::clamp(sp.act_t / sp.act_len, 0.0, 1.0))};
+    }
+    const double cycle = BREATH_S + 0.1 * (sp.id % 5);
+    return {"stand", static_cast<float>(frac(_time / cycle + 0.37 * sp.id))};
+}
+
+int BoardView::_box_of(const BoardSprite& sp, const char* pose) const {
+    if (sp.no_box) return MouseDraw::BOX_NONE;
+    for (const char* p : CARRY_POSES)
+        if (std::strcmp(p, pose) == 0) return MouseDraw::BOX_CARRY;
+    const int cx = sp.cell_x(), cy = sp.cell_y() + 1;
+    if (cy >= shadow.h) return MouseDraw::BOX_DOWN;
+    if (cx >= 0 && cx < shadow.w && cy >= 0 && shadow.at(cx, cy) == KvBoard::CHEESE)
+        return MouseDraw::BOX_DOWN;
+    return MouseDraw::BOX_CARRY;
+}
+
+FigureLook BoardView::online_cosm(int team, int player_team) {
+    if (team != player_team)
+        return FigureLook{{"casque", std::string(KvCosmetics::BASE[0])}, {"corps", "homme"}};
+    FigureLook look = CosmeticsView::equipped(KvBoard::TEAM_BLUE);
+    const FigureLook empty = Json::object();
+    look["corps"] = MouseDraw::body_of(empty, KvBoard::TEAM_BLUE);
+    look["coiffure"] = MouseDraw::hair_of(empty, KvBoard::TEAM_BLUE);
+    return look;
+}
+
+FigureLook BoardView::cosm_of(int team) const {
+    if (game && game->online) return online_cosm(team, game->human);
+    FigureLook look = CosmeticsView::equipped(team);
+    if (team == KvBoard::TEAM_RED && game && !game->adventure_cfg.empty()) {
+        const auto adv = game->adventure_cfg.find("adv");
+        if (adv != game->adventure_cfg.end() && adv->is_string()) look["costume"] = *adv;
+    }
+    return look;
+}
+
+void BoardView::warm_skins() {
+    for (int t = 0; t < 2; ++t) _team_looks[static_cast<size_t>(t)] = cosm_of(t);
+    for (const BoardSprite& sp : sprites) {
+        if (sp.recrue.empty()) continue;
+        const bool known = std::any_of(_recruit_looks.begin(), _recruit_looks.end(),
+                                       [&sp](const auto& r) { return r.first == sp.recrue; });
+        if (!known)
+            _recruit_looks.emplace_back(
+                sp.recrue,
+                MouseDraw::recruit_cosm(_team_looks[static_cast<size_t>(sp.team & 1)], sp.recrue));
+    }
+    if (!MouseDraw::ghost()) return;
+    for (int t = 0; t < 2; ++t) GhostPieces::warm(_team_looks[static_cast<size_t>(t)], t);
+    for (const auto& r : _recruit_looks) GhostPieces::warm(r.second, KvBoard::TEAM_BLUE);
+}
+
+const FigureLook& BoardView::_sprite_cosm(const BoardSprite& sp) const {
+    if (!sp.recrue.empty())
+        for (const auto& r : _recruit_looks)
+            if (r.first == sp.recrue) return r.second;
+    return _team_looks[static_cast<size_t>(sp.team & 1)];
+}
+
+bool BoardView::on_ram_line() const {
+    if (!game || game->online || game->adventure_cfg.empty()) return false;
+    const auto line = game->adventure_cfg.find("line");
+    return line != game->adventure_cfg.end() && line->is_string() &&
+           line->get_ref<const std::string&>().rfind("ouvertia", 0) == 0;
+}
+
+void BoardView::_draw_floor(Canvas& canvas, float s, const ShiftOffset& off) const {
+    const bool ghost = MouseDraw::ghost();
+    for (const BoardSprite& sp : sprites) {
+        const Vec2 c = _sprite_at(sp, s, off.col, static_cast<float>(off.dy));
+        const Color team = ghost ? GhostPieces::team_color(sp.team) : UI::team_color(sp.team);
+        const float rx = FLOOR_RX * cell_w, ry = FLOOR_RY * cell_h;
+        const Vec2 feet(c.x, c.y + s / 2.0f - 0.6f * ry);
+        canvas.set_transform(Transform2D::translation(feet) * Transform2D::scaling(Vec2(rx, ry)));
+        canvas.circle(Vec2(), 1.0f, team.with_alpha(FLOOR_ALPHA * static_cast<float>(sp.alpha)));
+    }
+    canvas.reset_transform();
+}
+
+void BoardView::_draw_piles(Canvas& canvas, float s) const {
+    const Vec2 b = MouseDraw::box_size();
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    for (int team = 0; team < 2; ++team) {
+        const float facing = static_cast<float>(KvBoard::dir_of(team));
+        const Vec2 base((static_cast<float>(shadow.exit_col(team)) + 0.5f) * cell_w -
+                            facing * (MouseDraw::BOX_X + b.x / 2.0f) * s,
+                        top_pad + H - s / 2.0f);
+        for (int i = 0; i < piles[static_cast<size_t>(team)]; ++i) {
+            const Vec2 at = base + Vec2(static_cast<float>(i % PILE_ROW - 1) * PILE_STEP * cell_w,
+                                        -static_cast<float>(i / PILE_ROW) * b.y * s);
+            MouseDraw::draw_box(canvas, at, s, facing, 1.0f, team);
+        }
+    }
+}
+
+void BoardView::_draw_figures(Canvas& canvas, float s, const ShiftOffset& off) {
+    _order.clear();
+    for (const BoardSprite& sp : sprites) _order.push_back(&sp);
+    if (MouseDraw::ghost())
+        std::stable_sort(_order.begin(), _order.end(),
+                         [](const BoardSprite* a, const BoardSprite* b) { return a->y < b->y; });
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    for (const BoardSprite* sp : _order) {
+        const bool on_live = off.col >= 0 && sp->cell_x() == off.col;
+        const auto [pose, phase] = _pose_of(*sp, on_live);
+        Vec2 c = _sprite_at(*sp, s);
+        const bool blink = _time >= sp->blink_at && _time < sp->blink_at + BLINK_S;
+        const FigureLook& look = _sprite_cosm(*sp);
+        const MouseDraw::BoxMode box = static_cast<MouseDraw::BoxMode>(_box_of(*sp, pose));
+        const float dy = static_cast<float>(off.dy);
+        if (on_live && dy != 0.0f) {
+            c.y += dy;
+            const Vec2 copy = c + Vec2(0, dy < 0.0f ? H : -H);
+            MouseDraw::draw(canvas, copy, s, sp->team, pose, static_cast<float>(sp->facing),
+                            static_cast<float>(sp->alpha), phase, static_cast<float>(sp->look),
+                            blink, box, look, true);
+        }
+        MouseDraw::draw(canvas, c, s, sp->team, pose, static_cast<float>(sp->facing),
+                        static_cast<float>(sp->alpha), phase, static_cast<float>(sp->look), blink,
+                        box, look, true);
+    }
+    canvas.reset_transform();
+}
+
+void BoardView::_draw_puffs(Canvas& canvas) const {
+    canvas.reset_transform();
+    for (const Puff& pf : puffs) {
+        const float p = static_cast<float>(std::clamp(pf.t / PUFF_S, 0.0, 1.0));
+        for (const int side : {-1, 0, 1}) {
+            const Vec2 c(
+                static_cast<float>(pf.x) + static_cast<float>(side) * cell_w * (0.15f + 0.3f * p),
+                static_cast<float>(pf.y) - cell_h * (0.06f + 0.12f * p) *
+                                               (1.0f - std::abs(static_cast<float>(side)) / 2.0f));
+            canvas.circle(c, cell_h * (0.1f + 0.14f * p),
+                          Color::white().with_alpha(0.55f * (1 - p)));
+        }
+    }
+}
+
+float BoardView::_shake_x(int col) const {
+    if (col != _shake_col || _shake_col < 0) return 0.0f;
+    const double t = _shake_t;
+    return static_cast<float>(std::sin(50.0 * t) * 4.0 * (1.0 - t / SHAKE_S));
+}
+
+void BoardView::_draw_handles(Canvas& canvas, const ShiftOffset& off) const {
+    const KvGame* st = game ? game->state : nullptr;
+    if (!st || st->over) return;
+    const auto dy_of = [&off](int col) {
+        return col == off.col ? static_cast<float>(off.dy) : 0.0f;
+    };
+    if (game->phase == "select") {
+        const KvColumns legal = st->legal_columns();
+        for (int i = 0; i < legal.size(); ++i)
+            _draw_handle(canvas, legal[i], st->turn, dy_of(legal[i]));
+        const KvColumns locked = st->locked_columns();
+        for (int i = 0; i < locked.size(); ++i)
+            _draw_handle(canvas, locked[i], 1 - st->turn, 0.0f, _shake_x(locked[i]), true);
+        return;
+    }
+    if (!queue.empty() && queue.front().kind == AnimationStep::SHIFT && !queue.front().applied) {
+        const AnimationStep& h = queue.front();
+        _draw_handle(canvas, h.col, h.team, dy_of(h.col));
+        return;
+    }
+    if (_hold_col >= 0) {
+        _draw_handle(canvas, _hold_col, game->human, _hold_dy);
+        return;
+    }
+    if (game->hand >= 0) _draw_handle(canvas, game->hand, 1 - game->human, 0.0f);
+}
+
+void BoardView::_draw_handle(Canvas& canvas, int col, int team, float dy, float dx,
+                             bool locked) const {
+    const float cx = column_center(col) + dx;
+    const float cy = _handle_y() + dy;
+    float gw = std::min(cell_w * Metrics::GRIP_W, Metrics::GRIP_MAX);
+    if (col == grab_col) gw *= GRAB_GROW;
+    const float gh = Metrics::grip_h(gw);
+    const float sw = Metrics::shaft_w(gw);
+    const float top = cy - gh / 2.0f;
+    canvas.reset_transform();
+    if (top > strip_y)
+        if (const auto shaft = Assets::tex(SHAFT))
+            canvas.texture_rect(shaft, Rect2(cx - sw / 2.0f, strip_y, sw, top - strip_y + 1.0f));
+    std::shared_ptr<Texture> grip = Assets::tinted(GRIP_GREY, UI::team_color(team));
+    if (!grip) grip = Assets::tex(GRIP_NAMES[static_cast<size_t>(team & 1)]);
+    if (grip) canvas.texture_rect(grip, Rect2(cx - gw / 2.0f, top, gw, gh));
+    if (locked)
+        if (const auto ribbon = Assets::tex(RIBBON)) {
+            const float r = Metrics::ribbon(gw);
+            canvas.texture_rect(ribbon, Rect2(cx - r / 2.0f, cy - r / 2.0f, r, r));
+        }
+}
+
+void BoardView::_draw_name_tag(Canvas& canvas, float s) {
+    if (name_tag.id < 0) return;
+    const BoardSprite* sp = _sprite_by_id(name_tag.id);
+    if (!sp) return;
+    const double t = name_tag.t;
+    const float a = static_cast<float>(std::clamp((NAME_TAG_S - t) / 0.3, 0.0, 1.0));
+    const float k = static_cast<float>(0.7 + 0.3 * std::clamp(t / 0.12, 0.0, 1.0));
+    const Vec2 head = _sprite_at(*sp, s) - Vec2(0, 0.62f * s);
+    const std::shared_ptr<Font> font = UI::font("bold");
+    const float tw = font ? font->string_width(name_tag.text, UI::T_SM) : 0.0f;
+    const float w = tw + 20.0f, h = 28.0f;
+    const float W = static_cast<float>(shadow.w) * cell_w;
+    const float lo = w / 2.0f + 4.0f, hi = std::max(lo, W - w / 2.0f - 4.0f);
+    const Vec2 anchor(std::clamp(head.x, lo, hi), std::max(head.y - 8.0f, h + 10.0f));
+    canvas.set_transform(Transform2D::translation(anchor) * Transform2D::scaling(Vec2(k, k)));
+    _scratch.clear();
+    _scratch.push_back(Vec2(-7, -2));
+    _scratch.push_back(Vec2(7, -2));
+    _scratch.push_back(Vec2(head.x - anchor.x, 6));
+    canvas.polygon(_scratch, UI::KRAFT.with_alpha(a));
+    static const StyleBox base = UI::box(UI::PANEL, 14, UI::KRAFT, 2);
+    StyleBox box = base;
+    box.bg_color = UI::PANEL.with_alpha(a);
+    box.border_color = UI::KRAFT.with_alpha(a);
+    canvas.style_box(box, Rect2(-w / 2.0f, -h, w, h));
+    if (font)
+        canvas.string(font, Vec2(-w / 2.0f + 10.0f, -h / 2.0f + 0.35f * 15.0f), name_tag.text,
+                      UI::T_SM, UI::INK.with_alpha(a));
+    canvas.reset_transform();
+}
+
+void BoardView::_draw_tuto_overlay(Canvas& canvas) const {
+    if (!game || !game->tuto) return;
+    const std::optional<HistoryEntry> hint = game->tuto->hint();
+    if (!hint || hint->col < 0 || hint->col >= shadow.w) return;
+    const double ms = is_inside_tree() ? static_cast<double>(get_tree()->clock().ticks_ms()) : 0.0;
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    canvas.reset_transform();
+    canvas.rect(Rect2(static_cast<float>(hint->col) * cell_w, top_pad, cell_w, H),
+                UI::GOLD.with_alpha(static_cast<float>(0.16 + 0.06 * std::sin(ms / 220.0))));
+    const float b = static_cast<float>(6.0 * std::sin(ms / 160.0));
+    const float cx = column_center(hint->col);
+    const float y = top_pad + H / 2.0f + (hint->up ? b : -b);
+    const float h = 24.0f, sg = hint->up ? 1.0f : -1.0f;
+    const std::vector<Vec2> arrow{Vec2(cx, y - sg * h),
+                                  Vec2(cx - 0.7f * h, y),
+                                  Vec2(cx - 0.25f * h, y),
+                                  Vec2(cx - 0.25f * h, y + sg * h),
+                                  Vec2(cx + 0.25f * h, y + sg * h),
+                                  Vec2(cx + 0.25f * h, y),
+                                  Vec2(cx + 0.7f * h, y)};
+    canvas.polygon(arrow, UI::GOLD);
+    canvas.circle(Vec2(cx, y), 6.0f, UI::GOLD.lightened(0.4f));
+}
+
+// --- exit and lock effects ---
+
+void BoardView::_exit_fx(int team) {
+    const int c = shadow.exit_col(team);
+    glows.push_back(Glow{c, team, 0.0});
+    const Vec2 burst((static_cast<float>(c) + 0.5f) * cell_w,
+                     top_pad + (static_cast<float>(shadow.h) - 0.5f) * cell_h);
+    for (int i = 0; i < BITS_N; ++i) {
+        Speck k;
+        k.x = burst.x;
+        k.y = burst.y;
+        k.vx = _rng.randf_range(-90.0, 90.0);
+        k.vy = _rng.randf_range(-190.0, -80.0);
+        k.r = _rng.randf_range(1.6, 3.0);
+        k.color = i % 3 == 0 ? TAPE : UI::KRAFT;
+        specks.push_back(k);
+    }
+    floaters.push_back(
+        Floater{"+1", team, burst - Vec2(0, 0.3f * cell_h), counter_pos(team), 0.0, false});
+    _move_exits += 1;
+    if (_move_exits == 2) sticker_t = 0.0;
+    _rising("exit", team);
+}
+
+Control* BoardView::_band_pill(int team) const {
+    const Node* p = get_parent();
+    if (!p) return nullptr;
+    char name[16];
+    std::snprintf(name, sizeof(name), "BandScore%d", team);
+    auto* pill = dynamic_cast<Control*>(p->find(name));
+    if (!pill || !pill->is_inside_tree() || !pill->is_visible_in_tree()) return nullptr;
+    return pill;
+}
+
+Vec2 BoardView::counter_pos(int team) const {
+    if (const Control* pill = _band_pill(team)) {
+        const Rect2 g = pill->global_rect();
+        const Vec2 centre = g.position + g.size * 0.5f;
+        return global_transform().inverse().xform(centre);
+    }
+    return Vec2(column_center(shadow.exit_col(team)), strip_y + strip_h / 2.0f);
+}
+
+void BoardView::_pop_counter(int team) {
+    Control* pill = _band_pill(team);
+    if (!pill) return;
+    pill->set_pivot_offset(pill->size() * 0.5f);
+    pill->set_scale(Vec2(1.18f, 1.18f));
+    Weak<Node> w = pill->weak();
+    pill->create_tween()
+        ->property(
+            [w](Vec2 v) {
+                if (auto* c = dynamic_cast<Control*>(w.get())) c->set_scale(v);
+            },
+            Vec2(1.18f, 1.18f), Vec2(1.0f, 1.0f), 0.2 / speed())
+        .set_trans(Trans::BACK)
+        .set_ease(Ease::OUT);
+}
+
+bool BoardView::_fx_busy() const {
+    return _slam_col >= 0 || !bumps.empty() || !specks.empty() || !floaters.empty() ||
+           !glows.empty() || sticker_t >= 0.0 || name_tag.id >= 0 || (grab_col >= 0 && _lift < 1.0);
+}
+
+KvColumns BoardView::locked_marks() const {
+    if (!game || !game->state || game->phase != "select" || game->state->over) return KvColumns{};
+    return game->state->locked_columns();
+}
+
+void BoardView::_draw_locked(Canvas& canvas) const {
+    const KvColumns cols = locked_marks();
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    canvas.reset_transform();
+    for (int i = 0; i < cols.size(); ++i) {
+        const int x = cols[i];
+        const float dx = _shake_x(x);
+        canvas.rect(Rect2(static_cast<float>(x) * cell_w + dx, top_pad, cell_w, H),
+                    Color(0, 0, 0, 0.22f));
+        const Vec2 c(column_center(x) + dx, top_pad + H / 2.0f);
+        const float r = std::min(0.36f * cell_w, 0.5f * cell_h);
+        const float w = std::max(6.0f, 0.42f * r);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Vec2 o = pass == 0 ? Vec2(0, EDGE_PX) : Vec2();
+            const Color col = pass == 0 ? UI::RED.darkened(0.35f) : UI::RED;
+            for (const Vec2 d : {Vec2(r, r), Vec2(r, -r)}) {
+                canvas.line(c + o - d, c + o + d, col, w);
+                canvas.circle(c + o - d, w / 2.0f, col);
+                canvas.circle(c + o + d, w / 2.0f, col);
+            }
+        }
+    }
+}
+
+void BoardView::_draw_glows(Canvas& canvas) const {
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    for (const Glow& g : glows) {
+        const float a = 0.32f * (1.0f - static_cast<float>(std::clamp(g.t / GLOW_S, 0.0, 1.0)));
+        canvas.rect(Rect2(static_cast<float>(g.col) * cell_w, top_pad, cell_w, H),
+                    UI::team_light(g.team).with_alpha(a));
+    }
+}
+
+void BoardView::_draw_specks(Canvas& canvas) const {
+    for (const Speck& k : specks) {
+        const float a = 1.0f - static_cast<float>(std::clamp(k.t / SPECK_S, 0.0, 1.0));
+        const float r = static_cast<float>(k.r);
+        canvas.rect(Rect2(static_cast<float>(k.x) - r, static_cast<float>(k.y) - r, 2 * r, 2 * r),
+                    k.color.with_alpha(k.color.a * a));
+    }
+}
+
+void BoardView::_draw_floaters(Canvas& canvas) const {
+    if (floaters.empty()) return;
+    const std::shared_ptr<Font> font = UI::font("display");
+    if (!font) return;
+    for (const Floater& f : floaters) {
+        const double p = std::clamp(f.t / FLOAT_S, 0.0, 1.0);
+        const double e = 1.0 - (1.0 - p) * (1.0 - p);
+        Vec2 pos = f.from + (f.to - f.from) * static_cast<float>(e);
+        pos.y -= 0.9f * cell_h * static_cast<float>(std::sin(PI * e));
+        const int size = static_cast<int>(
+            std::lround(UI::T_LG * (0.8 + 0.4 * std::sin(PI * std::min(2.0 * p, 1.0)))));
+        const float a = p < 0.75 ? 1.0f : static_cast<float>((1.0 - p) / 0.25);
+        const float w = font->string_width(f.text, size);
+        const Vec2 at(pos.x - w / 2.0f, pos.y + 0.35f * static_cast<float>(size));
+        canvas.string(font, at, f.text, size, UI::GOLD.with_alpha(a), HAlign::LEFT, -1.0f, 4,
+                      UI::INK.with_alpha(a));
+    }
+}
+
+void BoardView::_draw_sticker(Canvas& canvas) {
+    if (sticker_t < 0.0) return;
+    const double p = sticker_t / STICKER_S;
+    const double grow = std::clamp(sticker_t / 0.18, 0.0, 1.0);
+    const float k = static_cast<float>((grow < 1.0 ? 1.0 + 0.06 * std::sin(PI * grow) : 1.0) *
+                                       (0.6 + 0.4 * grow));
+    const float a = p < 0.75 ? 1.0f : static_cast<float>((1.0 - p) / 0.25);
+    if (_sticker_text.empty()) _sticker_text = T::t(STICKER_TEXT);
+    const std::string& text = _sticker_text;
+    const std::shared_ptr<Font> font = UI::font("display");
+    const float tw = font ? font->string_width(text, UI::T_LG) : 0.0f;
+    const float w = tw + 32.0f, h = 44.0f;
+    const float W = static_cast<float>(shadow.w) * cell_w;
+    const float H = static_cast<float>(shadow.h) * cell_h;
+    canvas.set_transform(Transform2D::translation(Vec2(W / 2.0f, top_pad + 0.3f * H)) *
+                         Transform2D::rotation(-0.08f) * Transform2D::scaling(Vec2(k, k)));
+    static const StyleBox base = UI::box(UI::PANEL, 18, UI::LINE, 2, UI::Pad{10, 6, 10, 6}, 4);
+    StyleBox box = base;
+    box.bg_color = UI::PANEL.with_alpha(a);
+    box.border_color = UI::LINE.with_alpha(a);
+    box.shadow_color = UI::INK.with_alpha(0.25f * a);
+    box.shadow_offset = Vec2(0, 2);
+    canvas.style_box(box, Rect2(-w / 2.0f, -h / 2.0f, w, h));
+    canvas.rect(Rect2(-18, -h / 2.0f - 7, 36, 14), TAPE.with_alpha(0.85f * a));
+    if (font)
+        canvas.string(font, Vec2(-w / 2.0f + 16.0f, 0.35f * UI::T_LG), text, UI::T_LG,
+                      UI::INK.with_alpha(a));
+    canvas.reset_transform();
 }

@@ -27,6 +27,7 @@
 #include "platform/base/weak.h"
 #include "platform/device/random.h"
 #include "platform/gui/control.h"
+#include "rendering/cosmetics_view.h"
 
 class Canvas;
 class Game;
@@ -225,6 +226,60 @@ class BoardView : public Control {
     static constexpr float DOOR_ALPHA = 0.55f;
     static constexpr float EXIT_LIGHT = 0.035f;
 
+    // The frame.
+    static constexpr float GRAB_TINT = 0.14f;
+    static constexpr float GRAB_GROW = 1.25f;
+    static constexpr std::array<const char*, 7> CARRY_POSES{"walk",    "fall",    "climb", "land",
+                                                            "stumble", "balance", "bump"};
+    static constexpr int PILE_ROW = 3;
+    static constexpr float PILE_STEP = 0.3f;
+    static constexpr double BREATH_S = 2.6;
+    struct RoundGesture {
+        const char* pose;
+        double s;
+    };
+    static constexpr std::array<RoundGesture, 6> ROUND_S{{{"cheer", 0.5},
+                                                          {"dance", 0.8},
+                                                          {"sad", 1.1},
+                                                          {"cry", 0.7},
+                                                          {"scared", 0.16},
+                                                          {"dizzy", 0.6}}};
+    static constexpr float FLOOR_RX = 0.25f;
+    static constexpr float FLOOR_RY = 0.08f;
+    static constexpr float FLOOR_ALPHA = 0.7f;
+    static constexpr const char* GRIP_GREY = "manche-poignee-gris";
+    static constexpr std::array<const char*, 2> GRIP_NAMES{"manche-poignee-bleu",
+                                                           "manche-poignee-rouge"};
+    static constexpr const char* SHAFT = "manche-tige";
+    static constexpr const char* RIBBON = "croix-ruban";
+    // Effects.
+    static constexpr double SPECK_S = 0.5;
+    static constexpr int BITS_N = 9;
+    static constexpr double FLOAT_S = 0.55;
+    static constexpr double GLOW_S = 0.6;
+    static constexpr double STICKER_S = 1.3;
+    static constexpr Color TAPE = Color(0.95f, 0.83f, 0.58f);
+    static constexpr double GRAVITY = 420.0;
+    static constexpr const char* STICKER_TEXT = "Joli coup !";
+
+    struct Glow {
+        int col = 0;
+        int team = 0;
+        double t = 0.0;
+    };
+    struct Speck {
+        double x = 0.0, y = 0.0, vx = 0.0, vy = 0.0, t = 0.0, r = 2.0;
+        Color color;
+    };
+    struct Floater {
+        std::string text;
+        int team = 0;
+        Vec2 from;
+        Vec2 to;
+        double t = 0.0;
+        bool popped = false;
+    };
+
     // The backdrop of a place id, as a control that ignores the pointer.
     class PlaceGround : public Control {
       public:
@@ -278,6 +333,10 @@ class BoardView : public Control {
     float grab_y0 = 0.0f;
     float drag_dy = 0.0f;
     NameTag name_tag;
+    std::vector<Glow> glows;
+    std::vector<Speck> specks;
+    std::vector<Floater> floaters;
+    double sticker_t = -1.0;
 
     Signal<> animation_finished;
     Signal<const std::string&> sound;
@@ -371,6 +430,33 @@ class BoardView : public Control {
     };
     const Life& life() const { return _life; }
 
+    // Figures.
+    Vec2 _sprite_at(const BoardSprite& sp, float s, int live_col = -1, float dy = 0.0f) const;
+    // The pose name and its phase.
+    std::pair<const char*, float> _pose_of(const BoardSprite& sp, bool on_live) const;
+    int _box_of(const BoardSprite& sp, const char* pose) const;
+    // The team's look in this match.
+    FigureLook cosm_of(int team) const;
+    static FigureLook online_cosm(int team, int player_team);
+    // One figure's look among the looks taken for this match.
+    const FigureLook& _sprite_cosm(const BoardSprite& sp) const;
+    // Takes the looks of the match afresh and queues the figures' textures.
+    void warm_skins();
+    bool on_ram_line() const;
+    float _handle_y() const { return strip_y + strip_h / 2.0f; }
+    float _shake_x(int col) const;
+    void _draw_handle(Canvas& canvas, int col, int team, float dy, float dx = 0.0f,
+                      bool locked = false) const;
+
+    // Effects.
+    void _exit_fx(int team);
+    Vec2 counter_pos(int team) const;
+    Control* _band_pill(int team) const;
+    void _pop_counter(int team);
+    void _tick_fx(double dt);
+    bool _fx_busy() const;
+    KvColumns locked_marks() const;
+
     // One frame of delta real seconds (also what process runs).
     void advance(double delta);
     // The tempo of a move whose operators' moves are these (steps in `steps`).
@@ -419,7 +505,18 @@ class BoardView : public Control {
     void _drag(Vec2 pos, int index);
     void _release(int index);
     bool _tutorial_tap_step() const;
-    void _tick_effects(double dt);
+    void _draw_floor(Canvas& canvas, float s, const ShiftOffset& off) const;
+    void _draw_piles(Canvas& canvas, float s) const;
+    void _draw_figures(Canvas& canvas, float s, const ShiftOffset& off);
+    void _draw_puffs(Canvas& canvas) const;
+    void _draw_handles(Canvas& canvas, const ShiftOffset& off) const;
+    void _draw_name_tag(Canvas& canvas, float s);
+    void _draw_tuto_overlay(Canvas& canvas) const;
+    void _draw_locked(Canvas& canvas) const;
+    void _draw_glows(Canvas& canvas) const;
+    void _draw_specks(Canvas& canvas) const;
+    void _draw_floaters(Canvas& canvas) const;
+    void _draw_sticker(Canvas& canvas);
     void _tick_idle(BoardSprite& sp, int& idle_n, bool idle_phase);
     void _tick_impatience();
     // Shuffles _pick in place.
@@ -472,7 +569,13 @@ class BoardView : public Control {
     int _tap_i = -1;
     int _slam_col = -1;
     double _slam_t = 0.0;
-    int _exits_this_move = 0;
+    int _move_exits = 0;
+    // The looks of this match: the two teams and every recruit of the roster.
+    std::array<FigureLook, 2> _team_looks;
+    std::vector<std::pair<std::string, FigureLook>> _recruit_looks;
+    std::vector<const BoardSprite*> _order;
+    std::vector<Vec2> _scratch;
+    std::string _sticker_text;
     bool _entrance_armed = false;
     CheeseLayer* _layer = nullptr;
     int _layer_skip = -1;

@@ -118,3 +118,157 @@ TEST(BoardGallery, BlocksOfEveryStyleAndAColumnMidSlide) {
         }
     }
 }
+
+namespace {
+
+// A free match on a board view filling the window, its walk-in over.
+struct BoardPage {
+    TestApp app;
+    Game* game = nullptr;
+    BoardView* view = nullptr;
+    int finished = 0;
+
+    explicit BoardPage(const PageSize& size) : app(1.0 / 60.0, size.window) {
+        Save::set_files(nullptr);
+        Save::set_clock(nullptr);
+        Save::set_folder(app.user_dir());
+        Session::reset();
+        auto screen = std::make_unique<Control>("Screen");
+        screen->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+        Control* s = app.open_screen(std::move(screen));
+        auto g = std::make_unique<Game>();
+        game = g.get();
+        game->set_search(
+            [](const KvGame& st, const std::string&) { return KvAi::choose(st, "easy"); });
+        s->add_child(std::move(g));
+    }
+    ~BoardPage() { Save::set_folder("/tmp/kv-board-gone"); }
+
+    void open() {
+        auto host = std::make_unique<Control>("Host");
+        host->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+        auto v = std::make_unique<BoardView>();
+        view = v.get();
+        view->attach(game);
+        view->animation_finished.connect([this] { ++finished; });
+        host->add(std::move(v));
+        app.root()->find("Screen")->add_child(std::move(host));
+        const Vec2 vp = app.tree().viewport_size();
+        view->layout(Rect2(0, 0, vp.x, vp.y), 0);
+        view->entrance.finish(view->sprites);
+        view->rng().set_seed(11);
+    }
+
+    // Plays moves (the local side by the easy search) until ready() holds on the player's turn.
+    template <typename F>
+    bool play_until(F ready, int moves = 60) {
+        for (int m = 0; m < moves; ++m) {
+            for (int i = 0; i < 6000 && game->phase != "select" && game->phase != "over"; ++i) {
+                if (game->searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                app.step();
+                if (finished) {
+                    finished = 0;
+                    game->animation_done();
+                }
+            }
+            if (game->phase != "select") return false;
+            if (ready()) return true;
+            const std::optional<HistoryEntry> mv = KvAi::choose(*game->state, "easy");
+            if (!mv || !game->play(mv->col, mv->up)) return false;
+        }
+        return false;
+    }
+
+    void shot(const std::string& name, const PageSize& size) {
+        save(app, "board_" + name + "_" + size.name);
+    }
+};
+
+} // namespace
+
+TEST(BoardGallery, TheBoardInItsStates) {
+    for (const PageSize& size : {DESKTOP, PHONE}) {
+        {
+            BoardPage page(size);
+            page.game->start_new(31, "easy");
+            page.open();
+            ASSERT_TRUE(
+                page.play_until([&] { return page.game->state->locked_columns().size() > 0; }));
+            page.app.step(4);
+            page.shot("turn", size);
+            // Grab a legal column and hold it half a cell up.
+            const KvColumns legal = page.game->state->legal_columns();
+            const Vec2 h =
+                page.view->position() + Vec2(page.view->column_center(legal[0]),
+                                             page.view->strip_y + page.view->strip_h / 2);
+            page.app.send(InputEvent::touch(0, h, true));
+            page.app.send(InputEvent::drag(0, h + Vec2(0, -0.5f * page.view->cell_h), Vec2()));
+            page.app.step(8);
+            page.shot("drag", size);
+            page.app.send(InputEvent::touch(0, h + Vec2(0, -0.5f * page.view->cell_h), false));
+        }
+        {
+            BoardPage page(size);
+            page.game->start_new(5, "easy");
+            page.open();
+            ASSERT_TRUE(page.play_until([] { return true; }));
+            const std::optional<HistoryEntry> mv = KvAi::choose(*page.game->state, "easy");
+            ASSERT_TRUE(page.game->play(mv->col, mv->up));
+            for (int i = 0; i < 6000 && page.game->hand < 0; ++i) {
+                if (page.game->searching())
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                page.app.step();
+                if (page.finished) {
+                    page.finished = 0;
+                    page.game->animation_done();
+                }
+            }
+            page.app.step(2);
+            page.shot("cpu", size);
+        }
+        {
+            BoardPage page(size);
+            page.game->start_new(12, "easy");
+            page.open();
+            ASSERT_TRUE(page.play_until([] { return true; }));
+            // Exits: piles of five and four, two blue exits in one move.
+            page.view->piles = {5, 4};
+            page.view->_exit_fx(0);
+            page.view->_exit_fx(0);
+            page.view->_exit_fx(1);
+            page.app.step(14);
+            page.shot("exits", size);
+            // A name tag over the figure nearest the left edge.
+            Save::set_member_name("std1", "Marguerite");
+            for (int i = 0; i < 10; ++i)
+                Save::set_member_name("std" + std::to_string(i + 1), "Lou");
+            const BoardSprite* left = nullptr;
+            for (const BoardSprite& sp : page.view->sprites)
+                if (sp.team == 0 && !sp.member.empty() && (!left || sp.x < left->x)) left = &sp;
+            ASSERT_NE(left, nullptr);
+            const float s = page.view->figure_s();
+            page.view->tap_name(Vec2((static_cast<float>(left->x) + 0.5f) * page.view->cell_w,
+                                     page.view->top_pad +
+                                         (static_cast<float>(left->y) + 1) * page.view->cell_h -
+                                         s / 2));
+            page.app.step(60);
+            page.shot("tag", size);
+        }
+        {
+            BoardPage page(size);
+            page.game->start_tutorial();
+            page.open();
+            page.app.step(30);
+            page.shot("tutorial", size);
+        }
+        {
+            BoardPage page(size);
+            page.game->start_new(9, "easy");
+            page.open();
+            page.app.step(2);
+            page.game->game_over.emit(0);
+            page.app.step(40);
+            page.shot("over", size);
+        }
+    }
+}
