@@ -46,6 +46,7 @@ TEST(BoardGallery, PlaceBackdropsInBothLooks) {
     for (const char* look : {"fantome", "ouvrier"}) {
         LookGuard guard(look);
         TestApp app(1.0 / 60.0, DESKTOP.window);
+        Save::set_folder(app.user_dir());
         auto screen = std::make_unique<Control>("Gallery");
         screen->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
         Control* s = app.open_screen(std::move(screen));
@@ -95,6 +96,7 @@ TEST(BoardGallery, BlocksOfEveryStyleAndAColumnMidSlide) {
         for (const char* look : {"fantome", "ouvrier"}) {
             LookGuard guard(look);
             TestApp app(1.0 / 60.0, size.window);
+            Save::set_folder(app.user_dir());
             auto screen = std::make_unique<Control>("Gallery");
             screen->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
             Control* s = app.open_screen(std::move(screen));

@@ -205,7 +205,9 @@ TEST_F(BoardTest, TheEndOfTheMatchSetsEndlessGestures) {
             else if (c.winner >= 0)
                 want = even ? "sad" : "cry";
             EXPECT_EQ(sp.act, want) << c.what;
-            if (!want.empty()) EXPECT_TRUE(std::isinf(sp.act_len)) << c.what << ": for ever";
+            if (!want.empty()) {
+                EXPECT_TRUE(std::isinf(sp.act_len)) << c.what << ": for ever";
+            }
         }
         for (size_t i = before; i < view->sprites.size(); ++i) {
             const BoardSprite& sp = view->sprites[i];

@@ -188,7 +188,9 @@ TEST_F(BoardTest, SyncKeepsFiguresOfTheSameTeamAndHandsOutMemberKeysOnce) {
     EXPECT_EQ(keys.size(), 2u);
     EXPECT_TRUE(keys.count("std1") && keys.count("std2")) << "the local team's keys in order";
     for (const BoardSprite& sp : v->sprites)
-        if (sp.team == 1) EXPECT_TRUE(sp.member.empty()) << "the opponent has no names";
+        if (sp.team == 1) {
+            EXPECT_TRUE(sp.member.empty()) << "the opponent has no names";
+        }
     const int blue_top = v->sprites[0].id;
     v->_act(v->sprites[0], "yawn");
     v->sprites[0].x = 0.3; // mid-way, still nearest its cell
