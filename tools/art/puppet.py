@@ -211,8 +211,8 @@ def torso(fill=CLOTH, dark=CLOTH_SHADE, light=CLOTH_LIGHT, female=False, collar=
 
 UPPER_SIZE, UPPER_TOP, UPPER_BOTTOM = (44, 74), (22, 12), (22, 60)
 FORE_SIZE, FORE_TOP, FORE_BOTTOM = (38, 64), (19, 10), (19, 52)
-THIGH_SIZE, THIGH_TOP, THIGH_BOTTOM = (52, 76), (26, 12), (26, 64)
-SHIN_SIZE, SHIN_TOP, SHIN_BOTTOM = (48, 74), (24, 8), (24, 60)
+THIGH_SIZE, THIGH_TOP, THIGH_BOTTOM = (52, 94), (26, 12), (26, 82)
+SHIN_SIZE, SHIN_TOP, SHIN_BOTTOM = (48, 90), (24, 8), (24, 76)
 SHOE_SIZE, SHOE_ANKLE = (78, 38), (24, 14)
 
 
@@ -285,9 +285,9 @@ def hand(form, fill=SKIN, skin=True, cuff=None):
 
 def thigh(fill=CLOTH, dark=CLOTH_SHADE, extra=None):
     p = Pic(*THIGH_SIZE)
-    p.path(limb(26, 14, 22, 26, 64, 17), fill)
-    p.path("M10 20 Q8 44 12 66", "none", dark, 5)
-    p.line("M34 18 Q38 28 36 38", W_IN, dark)
+    p.path(limb(26, 14, 22, 26, 82, 17), fill)
+    p.path("M10 20 Q8 50 12 84", "none", dark, 5)
+    p.line("M34 18 Q38 30 36 42", W_IN, dark)
     if extra:
         extra(p)
     return p
@@ -295,10 +295,10 @@ def thigh(fill=CLOTH, dark=CLOTH_SHADE, extra=None):
 
 def shin(fill=CLOTH, dark=CLOTH_SHADE, cuff=True, extra=None):
     p = Pic(*SHIN_SIZE)
-    p.path(limb(24, 10, 17, 24, 60, 16), fill)
-    p.path("M11 16 Q9 40 11 60", "none", dark, 5)
+    p.path(limb(24, 10, 17, 24, 76, 16), fill)
+    p.path("M11 16 Q9 48 11 76", "none", dark, 5)
     if cuff:
-        p.path("M7 52 Q24 57 41 52 L41 64 Q24 69 7 64 Z", shade(fill, -0.1) if fill != CLOTH
+        p.path("M7 68 Q24 73 41 68 L41 80 Q24 85 7 80 Z", shade(fill, -0.1) if fill != CLOTH
                else CLOTH_LIGHT, INK, W_IN)
     if extra:
         extra(p)
@@ -915,8 +915,17 @@ def entry(name, size, **named):
     return pins(ROOT + name, size, **named)
 
 
+# Heads and the helmet are drawn at this share of their pictures' size (the recruits' heads,
+# drawn on the same grid, keep theirs and look a little bigger).
+HEAD_K = 0.85
+
+
+def scaled(point):
+    return tuple(round(v * HEAD_K, 2) for v in point)
+
+
 def head_entry(name):
-    return entry(name, HEAD_SIZE, **HEAD_PINS)
+    return entry(name, scaled(HEAD_SIZE), **{k: scaled(v) for k, v in HEAD_PINS.items()})
 
 
 def torso_entry(name, size=TORSO_SIZE):
@@ -1019,12 +1028,17 @@ def objets_entry():
         p = maker()
         out[hid] = pins("objets/" + hid, (p.w, p.h), anchor=HAT_ANCHOR.get(hid, HELMET_ANCHOR))
         out[hid]["attach"] = "head_top"
+        out[hid]["scale"] = HEAD_K
         out[hid]["cache_cheveux"] = True
     for aid, (maker, attach, anchor, extra) in ACCESSORIES.items():
         p = maker()
         e = pins("objets/" + aid, (p.w, p.h), anchor=anchor)
         e["attach"] = attach
         e.update(extra)
+        if attach in ("head_top", "eye"):
+            e["scale"] = round(e.get("scale", 1.0) * HEAD_K, 3)
+            if "offset" in e:
+                e["offset"] = [round(v * HEAD_K, 2) for v in e["offset"]]
         out[aid] = e
     out["barrette-portee"] = entry("objets/barrette-portee", (136, 102), anchor=(68, 51))
     out["barrette-portee"]["attach"] = "grip"
@@ -1035,7 +1049,7 @@ def rig():
     """The puppet's part of the rig's "marionnette" object."""
     return {
         "tete": {face: head_entry("tete-" + face) for face in FACES},
-        "casque": entry("casque", HELMET_SIZE, anchor=HELMET_ANCHOR),
+        "casque": entry("casque", scaled(HELMET_SIZE), anchor=scaled(HELMET_ANCHOR)),
         "torse": torso_entry("torse"),
         "bras_haut": entry("bras-haut", UPPER_SIZE, top=UPPER_TOP, bottom=UPPER_BOTTOM),
         "avant_bras": entry("avant-bras", FORE_SIZE, top=FORE_TOP, bottom=FORE_BOTTOM),
