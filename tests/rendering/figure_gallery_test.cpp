@@ -1,5 +1,6 @@
 // The figure gallery: every figure of the ghost look drawn from the packaged rig on real GL,
-// written to build/default/figure_gallery.png for people to look at.
+// and every pose in the three looks side by side, written to build/default/figure_gallery.png
+// for people to look at.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "rendering/assets.h"
 #include "rendering/ghost_pieces.h"
 #include "rendering/mouse_draw.h"
+#include "rendering/puppet_draw.h"
 
 namespace {
 
@@ -244,6 +246,43 @@ TEST_F(FigureGallery, EveryFigureOfTheGhostLook) {
                 x += 92;
             }
             x += 40;
+        }
+        y += h;
+    }
+
+    // Every pose in the three looks side by side: ghost, puppet, flat; blue above red.
+    {
+        const float s = 74, fig = 96, cell = 3 * fig + 40, row = 2 * 100 + 44;
+        const int per_row = int((W - 40) / cell);
+        const int rows = (int(poses.size()) + per_row - 1) / per_row;
+        const float h = float(rows) * row + 40;
+        band(c, y, h, BOARD, "Every pose in the three looks: ghost, puppet, flat; blue above red",
+             PANEL);
+        ASSERT_TRUE(PuppetDraw::whole());
+        for (size_t i = 0; i < poses.size(); i++) {
+            const float x0 = 50 + float(int(i) % per_row) * cell;
+            const float y0 = y + 40 + float(int(i) / per_row) * row;
+            for (int team = 0; team < 2; team++) {
+                const float feet_y = y0 + 95 + float(team) * 100;
+                for (int look = 0; look < 3; look++) {
+                    const Vec2 feet(x0 + float(look) * fig, feet_y);
+                    const Vec2 center = feet - Vec2(0, 0.5f * s);
+                    c.reset_transform();
+                    c.line(feet + Vec2(-0.4f * s, 0), feet + Vec2(0.4f * s, 0),
+                           Color(1, 1, 1, 0.18f), 2);
+                    if (look == 0)
+                        EXPECT_TRUE(GhostPieces::draw(c, center, s, team, poses[i], 1.0f, 1.0f,
+                                                      0.3f, 0.0f, false, MouseDraw::BOX_CARRY, none,
+                                                      true));
+                    else if (look == 1)
+                        PuppetDraw::draw(c, center, s, team, poses[i], 1.0f, 1.0f, 0.3f, false,
+                                         MouseDraw::BOX_CARRY, "", PuppetDraw::CHIBI);
+                    else
+                        MouseDraw::_draw_flat(c, center, s, team, poses[i], 1.0f, 1.0f, 0.3f,
+                                              MouseDraw::BOX_CARRY, none);
+                }
+            }
+            label(c, Vec2(x0 - 20, y0 + row - 22), std::string(poses[i]), PANEL, 11);
         }
         y += h;
     }
