@@ -20,6 +20,8 @@ constexpr Option OPTIONS[] = {
     {"manifest", Kind::TEXT},       {"pack", Kind::TEXT},          {"update_url", Kind::TEXT},
     {"dev_sign_in", Kind::BOOL},    {"test_control", Kind::BOOL},  {"quiet", Kind::BOOL},
     {"max_connections", Kind::INT}, {"ws_message_max", Kind::INT}, {"http_body_max", Kind::INT},
+    {"max_per_address", Kind::INT}, {"threads", Kind::INT},        {"frame_s", Kind::REAL},
+    {"log_frames", Kind::BOOL},
 };
 
 const Option* find_option(const std::string& key) {
@@ -79,6 +81,10 @@ bool set_value(ServerConfig& c, const std::string& key, const Json& v, std::stri
     if (key == "max_connections") return whole(c.max_connections, 1, 1000000);
     if (key == "ws_message_max") return whole(c.ws_message_max, 256, 1 << 20);
     if (key == "http_body_max") return whole(c.http_body_max, 1024, 1 << 26);
+    if (key == "max_per_address") return whole(c.max_per_address, 1, 1000000);
+    if (key == "threads") return whole(c.threads, 0, 256);
+    if (key == "frame_s") return real(c.frame_s, 0.1, 3600);
+    if (key == "log_frames") return flag(c.log_frames);
     error = "unknown setting " + key;
     return false;
 }
@@ -166,5 +172,6 @@ std::string ServerConfig::usage() {
            "  [--tls-cert PEM --tls-key PEM] [--turn-s S] [--missed-turns N] [--grace-s S]\n"
            "  [--room-s S] [--quick true|false] [--manifest FILE --pack FILE] [--update-url URL]\n"
            "  [--dev-sign-in] [--test-control] [--quiet] [--max-connections N]\n"
+           "  [--max-per-address N] [--threads N (0: one per core)] [--frame-s S] [--log-frames]\n"
            "Every option is also a key of the JSON file (dashes as underscores).\n";
 }

@@ -1,7 +1,8 @@
 // ServerConfig: every setting of the server, from the command line or a JSON file.
 //
 // Defaults suit a local run: loopback address, an in-memory database, the
-// development sign-in off, the test-control interface off. `parse_args` reads
+// development sign-in off, the test-control interface off, one I/O thread per
+// core. `parse_args` reads
 // "--config FILE" first and lets later options override the file.
 #pragma once
 
@@ -34,6 +35,10 @@ struct ServerConfig {
     bool test_control = false;
     bool quiet = false;
     int max_connections = 10000;
+    int max_per_address = 64; // connections from one peer address, loopback included
+    int threads = 0;          // I/O threads; 0: one per core
+    double frame_s = 10.0;    // a WebSocket message may stay unfinished this long
+    bool log_frames = false;  // one log line per WebSocket frame instead of a summary a minute
     int64_t ws_message_max = 4096;
     int64_t http_body_max = 65536;
 

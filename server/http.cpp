@@ -34,8 +34,11 @@ HttpOut ok_empty() {
     return HttpOut::json(200, Json::object());
 }
 
-// The JSON object of a request body, or a discarded value.
+// The JSON object of a request body, or a discarded value; a body nested deeper
+// than any request needs is refused before it is parsed.
 Json body_object(const HttpIn& in, bool& ok) {
+    ok = false;
+    if (ServerInputChecks::text_depth(in.body) > ServerInputChecks::TEXT_DEPTH_MAX) return Json();
     Json v = KvJson::parse(in.body, &ok);
     ok = ok && v.is_object();
     return v;
@@ -153,6 +156,10 @@ int64_t ServerHttp::_account(const HttpIn& in) const {
     return _store.session_account(bearer(in.authorization));
 }
 
+bool ServerHttp::on_service(const HttpIn& in) const {
+    return _control && path_of(in.target).rfind(ServerTestControl::PREFIX, 0) == 0;
+}
+
 HttpOut ServerHttp::handle(const HttpIn& in) {
     std::string path = path_of(in.target);
     if (_control) {
@@ -247,15 +254,13 @@ HttpOut ServerHttp::_poll(const HttpIn& in) {
     Json body = body_object(in, ok);
     if (!ok || !KvJson::get(body, "nonce").is_string()) return bad_request();
     std::string nonce = KvJson::get_text(body, "nonce");
-    double now = _clock.now_s();
-    _nonces.expire(now);
-    ServerNonces::Bound b = _nonces.lookup(nonce, now);
+    // Nothing is stored here: a nonce the sign-in page never saw is simply pending.
+    ServerNonces::Bound b = _nonces.lookup(nonce, _clock.now_s());
     if (b.account) {
         Json player = _store.player(b.account);
         if (!player.empty())
             return HttpOut::json(200, Json{{"session", b.session}, {"player", player}});
     }
-    _nonces.seen(nonce, now);
     return HttpOut::json(200, Json{{"pending", true}});
 }
 
@@ -276,6 +281,8 @@ HttpOut ServerHttp::_profile_put(const HttpIn& in) {
     const Json& adventure = KvJson::get(body, "adventure");
     if (!(name.is_null() || name.is_string()) || !(adventure.is_null() || adventure.is_object()))
         return bad_request();
+    if (adventure.is_object() && !ServerInputChecks::storable(adventure))
+        return HttpOut::json(400, Json{{"why", "adventure"}});
     NameCheck v;
     if (name.is_string()) {
         v = ServerInputChecks::check_name(name.get<std::string>());

@@ -4,7 +4,9 @@
 // (session poll, profile, rank, ladder progress, leaderboard) and the privacy
 // page. Answers are JSON objects with 200 on success, 400 for a bad request,
 // 401 without a valid bearer and 404 for what does not exist. With the test
-// control on, its paths and its forced answers come first.
+// control on, its paths and its forced answers come first. `handle` may run
+// on any I/O thread, except for the requests `on_service` names, which reach
+// the match service and must run where it runs.
 #pragma once
 
 #include <string>
@@ -26,6 +28,8 @@ class ServerHttp {
                ServerClock& clock, SignInProvider* sign_in, ServerTestControl* control);
 
     HttpOut handle(const HttpIn& in);
+    // True when the request reaches the match service (the test control's own paths).
+    bool on_service(const HttpIn& in) const;
 
     static std::string path_of(const std::string& target);
     // The decoded value of a query key ("" when absent).

@@ -1,5 +1,7 @@
 #include "server/log.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -9,9 +11,13 @@ std::mutex g_mutex;
 bool g_quiet = false;
 bool g_capturing = false;
 std::vector<std::string> g_captured;
+std::atomic<bool> g_each_frame{false};
 
-const char* KINDS[] = {"hello",  "ping", "queue", "room_create", "room_join",
-                       "cancel", "move", "leave", "quick"};
+constexpr const char* KINDS[] = {"hello",  "ping", "queue", "room_create", "room_join",
+                                 "cancel", "move", "leave", "quick",       "other"};
+constexpr size_t KIND_COUNT = sizeof(KINDS) / sizeof(KINDS[0]);
+std::array<std::atomic<int64_t>, KIND_COUNT> g_counts{};
+double g_summary_at = -1; // under g_mutex
 
 std::string clean_path(const std::string& target) {
     std::string path = target.substr(0, target.find_first_of("?#"));
@@ -23,11 +29,21 @@ std::string clean_path(const std::string& target) {
     return path;
 }
 
+size_t kind_index(const std::string& kind) {
+    for (size_t i = 0; i + 1 < KIND_COUNT; ++i)
+        if (kind == KINDS[i]) return i;
+    return KIND_COUNT - 1;
+}
+
 } // namespace
 
 void ServerLog::set_quiet(bool quiet) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_quiet = quiet;
+}
+
+void ServerLog::set_log_frames(bool each) {
+    g_each_frame = each;
 }
 
 void ServerLog::_write(const std::string& line) {
@@ -49,18 +65,36 @@ void ServerLog::http(const std::string& method, const std::string& target, int s
 }
 
 void ServerLog::ws(const std::string& kind) {
-    for (const char* k : KINDS)
-        if (kind == k) {
-            _write(std::string("ws ") + k);
-            return;
-        }
-    _write("ws other");
+    size_t i = kind_index(kind);
+    if (g_each_frame) {
+        _write(std::string("ws ") + KINDS[i]);
+        return;
+    }
+    g_counts[i].fetch_add(1, std::memory_order_relaxed);
+}
+
+void ServerLog::flush_frames(double now_s) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_summary_at < 0) g_summary_at = now_s;
+        if (now_s - g_summary_at < FRAME_SUMMARY_S) return;
+        g_summary_at = now_s;
+    }
+    std::string line;
+    for (size_t i = 0; i < KIND_COUNT; ++i) {
+        int64_t n = g_counts[i].exchange(0, std::memory_order_relaxed);
+        if (n > 0)
+            line += std::string(line.empty() ? "" : ", ") + KINDS[i] + " " + std::to_string(n);
+    }
+    if (!line.empty()) _write("ws frames in the last minute: " + line);
 }
 
 ServerLog::Capture::Capture() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_captured.clear();
     g_capturing = true;
+    g_summary_at = -1;
+    for (auto& c : g_counts) c = 0;
 }
 
 ServerLog::Capture::~Capture() {

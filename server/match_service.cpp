@@ -31,9 +31,13 @@ bool ServerMatchService::valid_code(const std::string& code) {
     return true;
 }
 
-uint64_t ServerMatchService::connect(std::shared_ptr<ServerLink> link) {
-    uint64_t id = _next_conn++;
+void ServerMatchService::connect(uint64_t id, std::shared_ptr<ServerLink> link) {
     _conns[id] = Conn{std::move(link), "", "", false};
+}
+
+uint64_t ServerMatchService::connect(std::shared_ptr<ServerLink> link) {
+    uint64_t id = reserve_id();
+    connect(id, std::move(link));
     return id;
 }
 
@@ -67,11 +71,16 @@ void ServerMatchService::_send_player(const std::string& key, const Json& msg) {
 }
 
 void ServerMatchService::receive(uint64_t conn, const std::string& text) {
-    auto it = _conns.find(conn);
-    if (it == _conns.end()) return;
+    if (ServerInputChecks::text_depth(text) > ServerInputChecks::TEXT_DEPTH_MAX) return;
     bool ok = false;
     Json msg = KvJson::parse(text, &ok);
-    if (!ok || !msg.is_object()) return;
+    if (ok) receive_message(conn, msg);
+}
+
+void ServerMatchService::receive_message(uint64_t conn, const Json& msg) {
+    auto it = _conns.find(conn);
+    if (it == _conns.end()) return;
+    if (!msg.is_object()) return;
     const Json& t = KvJson::get(msg, "t");
     if (!t.is_string()) return;
     const std::string kind = t.get<std::string>();
@@ -138,7 +147,7 @@ void ServerMatchService::_hello(uint64_t conn, Conn& c, const Json& msg) {
     }
     if (!guest) {
         token = ServerRandom::hex(16);
-        guest = token.empty() ? 0 : _store.new_guest(token);
+        guest = token.empty() ? 0 : _store.new_guest(token, _clock.now_s());
         if (!guest) {
             KvLog::error("ServerMatchService: cannot make a guest");
             c.closing = true;
@@ -154,6 +163,7 @@ void ServerMatchService::_hello(uint64_t conn, Conn& c, const Json& msg) {
     Player& p = _players[key];
     p.name = name;
     p.account = account;
+    p.guest = account ? 0 : guest;
     if (p.conn && p.conn != conn) {
         uint64_t old = p.conn;
         auto o = _conns.find(old);
@@ -329,6 +339,9 @@ void ServerMatchService::_start_match(const std::string& a, const std::string& b
     m.deadline = _clock.now_s() + _config.turn_s;
     pa->match = id;
     pb->match = id;
+    // A guest is kept for good once he plays.
+    for (Player* p : {pa, pb})
+        if (p->guest) _store.keep_guest(p->guest);
     _auto_pass(m);
     for (int t = 0; t < 2; ++t) _send_player(m.team[t], _match_message(m, t));
     for (int t = 0; t < 2; ++t) {

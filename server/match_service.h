@@ -6,11 +6,14 @@
 // clients: it checks and relays moves, passes for a side that cannot move,
 // plays for a side whose turn clock ran out, holds a match open while a
 // player reconnects, relays quick chat and ends each match with "over".
-// Everything runs on the server's I/O thread; timers are checked by `tick`
-// against the ServerClock.
+// Not thread-safe by itself: the server calls it on one strand only (every
+// match, the queue and the rooms live there), except `reserve_id`; timers are
+// checked by `tick` against the ServerClock. A guest is written to the store
+// only once it plays a match.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -34,10 +37,16 @@ class ServerMatchService {
 
     ServerMatchService(const ServerConfig& config, ServerStore& store, ServerClock& clock);
 
+    // A fresh connection id (safe from any thread).
+    uint64_t reserve_id() { return _next_conn.fetch_add(1); }
+    // A new connection under a reserved id.
+    void connect(uint64_t id, std::shared_ptr<ServerLink> link);
     // A new connection; returns its id.
     uint64_t connect(std::shared_ptr<ServerLink> link);
-    // One text frame from a connection.
+    // One text frame from a connection; junk and frames nested too deep are ignored.
     void receive(uint64_t conn, const std::string& text);
+    // The same frame, already parsed (the network layer parses it on its own thread).
+    void receive_message(uint64_t conn, const Json& msg);
     // The connection is gone (closed, dropped or timed out).
     void disconnect(uint64_t conn);
     // Runs every timer that is due.
@@ -67,6 +76,7 @@ class ServerMatchService {
     struct Player {
         std::string name;
         int64_t account = 0;
+        int64_t guest = 0; // a guest's number, 0 for an account
         uint64_t conn = 0; // 0 while disconnected
         uint64_t match = 0;
         bool queued = false;
@@ -115,7 +125,7 @@ class ServerMatchService {
     const ServerConfig& _config;
     ServerStore& _store;
     ServerClock& _clock;
-    uint64_t _next_conn = 1;
+    std::atomic<uint64_t> _next_conn{1};
     uint64_t _next_match = 1;
     int _online = 0;
     std::unordered_map<uint64_t, Conn> _conns;

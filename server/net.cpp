@@ -8,11 +8,16 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <cerrno>
 #include <deque>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "core/log.h"
+#include "server/clock.h"
 #include "server/http.h"
+#include "server/input_checks.h"
 #include "server/link.h"
 #include "server/log.h"
 #include "server/match_service.h"
@@ -29,6 +34,13 @@ constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
 constexpr auto HANDSHAKE_TIMEOUT = std::chrono::seconds(10);
 // A pack download may take as long as the client waits for it.
 constexpr auto PACK_TIMEOUT = std::chrono::seconds(180);
+// How often an unfinished WebSocket message is looked at, and how long a cut
+// connection gets to answer its close.
+constexpr auto FRAME_CHECK = std::chrono::milliseconds(250);
+constexpr auto CLOSE_GRACE = std::chrono::seconds(2);
+// Accepting again after the process ran out of descriptors, or after another failure.
+constexpr auto STARVED_PAUSE = std::chrono::milliseconds(100);
+constexpr auto FAILED_PAUSE = std::chrono::milliseconds(10);
 constexpr size_t OUT_QUEUE_MAX = 512;
 
 using PlainStream = beast::tcp_stream;
@@ -37,39 +49,88 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 template <class Stream>
 constexpr bool IS_TLS = std::is_same_v<Stream, TlsStream>;
 
+bool out_of_descriptors(const beast::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+           ec == asio::error::no_memory ||
+           (ec.category() == boost::system::system_category() && ec.value() == ENFILE);
+}
+
+// Failures of one pending connection only: the next one is accepted at once.
+bool one_connection_failed(const beast::error_code& ec) {
+    return ec == asio::error::connection_aborted || ec == asio::error::connection_reset ||
+           (ec.category() == boost::system::system_category() &&
+            (ec.value() == EPROTO || ec.value() == EPERM));
+}
+
 } // namespace
 
 struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
     asio::io_context& io;
+    asio::any_io_executor service;
     const ServerConfig& config;
     ServerHttp& http;
     ServerMatchService& online;
-    tcp::acceptor acceptor;
+    const ServerClock& clock;
+    tcp::acceptor acceptor; // on a strand of its own, like the pause timer
+    asio::steady_timer pause;
     std::optional<asio::ssl::context> tls;
     std::atomic<int> count{0};
-    bool stopped = false;
+    std::atomic<int> bound_port{-1};
+    std::atomic<bool> stopped{false};
+    bool starved = false; // acceptor strand only
+    std::mutex peers_mutex;
+    std::unordered_map<std::string, int> peers; // connections per peer address
 
-    Impl(asio::io_context& io_, const ServerConfig& c, ServerHttp& h, ServerMatchService& o)
-        : io(io_), config(c), http(h), online(o), acceptor(io_) {}
+    Impl(asio::io_context& io_, asio::any_io_executor s, const ServerConfig& c, ServerHttp& h,
+         ServerMatchService& o, const ServerClock& k)
+        : io(io_), service(std::move(s)), config(c), http(h), online(o), clock(k),
+          acceptor(asio::make_strand(io_)), pause(acceptor.get_executor()) {}
     void accept();
+    void admit(tcp::socket socket);
+    void accept_failed(const beast::error_code& ec);
+    bool take_peer(const std::string& peer) {
+        std::lock_guard<std::mutex> lock(peers_mutex);
+        int& n = peers[peer];
+        if (n >= config.max_per_address) {
+            if (n == 0) peers.erase(peer);
+            return false;
+        }
+        n += 1;
+        return true;
+    }
+    void give_peer(const std::string& peer) {
+        std::lock_guard<std::mutex> lock(peers_mutex);
+        auto it = peers.find(peer);
+        if (it != peers.end() && --it->second <= 0) peers.erase(it);
+    }
 };
 
 namespace {
 
-// Holds one place in the connection count for as long as a connection lives.
+// Holds one place in the connection counts (total and per address) for as long as a
+// connection lives.
 struct Slot {
     std::shared_ptr<ServerNet::Impl> net;
-    explicit Slot(std::shared_ptr<ServerNet::Impl> n) : net(std::move(n)) { net->count += 1; }
-    ~Slot() { net->count -= 1; }
+    std::string peer;
+    Slot(std::shared_ptr<ServerNet::Impl> n, std::string p)
+        : net(std::move(n)), peer(std::move(p)) {
+        net->count += 1;
+    }
+    ~Slot() {
+        net->count -= 1;
+        net->give_peer(peer);
+    }
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
 };
 
+// One WebSocket, on its own strand. The match service calls send, close and
+// abort from its strand; each is posted here. Frames go to the service parsed.
 template <class Stream>
 class WsSession : public ServerLink, public std::enable_shared_from_this<WsSession<Stream>> {
   public:
     WsSession(Stream&& stream, std::unique_ptr<Slot> slot)
-        : _ws(std::move(stream)), _slot(std::move(slot)) {}
+        : _ws(std::move(stream)), _slot(std::move(slot)), _frame_timer(_ws.get_executor()) {}
 
     void run(http::request<http::string_body> req) {
         const ServerConfig& c = _slot->net->config;
@@ -83,51 +144,110 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         _ws.auto_fragment(false);
         _ws.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
             if (ec) return;
-            self->_id = self->_slot->net->online.connect(self);
+            ServerNet::Impl& net = *self->_slot->net;
+            self->_id = net.online.reserve_id();
+            asio::post(net.service,
+                       [self, id = self->_id] { self->_slot->net->online.connect(id, self); });
             self->_read();
         });
     }
 
     void send(const std::string& text) override {
+        asio::post(_ws.get_executor(),
+                   [self = this->shared_from_this(), text] { self->_send_now(text); });
+    }
+
+    void close() override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this()] {
+            self->_close(websocket::close_reason(websocket::close_code::normal));
+        });
+    }
+
+    void abort() override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->_abort_now(); });
+    }
+
+  private:
+    void _read() {
+        _ws.async_read_some(_buf, 0,
+                            [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                self->_on_read(ec);
+                            });
+    }
+
+    void _on_read(beast::error_code ec) {
+        if (ec) {
+            _gone();
+            return;
+        }
+        if (!_ws.is_message_done()) {
+            // Part of a message: it must be finished within the frame time.
+            if (_partial_since < 0) {
+                _partial_since = _slot->net->clock.now_s();
+                _check_frame();
+            }
+        } else {
+            _partial_since = -1;
+            if (_ws.got_text() && !_dead) _deliver(beast::buffers_to_string(_buf.data()));
+            _buf.consume(_buf.size());
+        }
+        if (!_dead) _read();
+    }
+
+    void _deliver(const std::string& text) {
+        if (ServerInputChecks::text_depth(text) > ServerInputChecks::TEXT_DEPTH_MAX) return;
+        bool ok = false;
+        Json msg = KvJson::parse(text, &ok);
+        if (!ok || !msg.is_object()) return; // junk is ignored
+        asio::post(_slot->net->service, [net = _slot->net, id = _id, msg = std::move(msg)] {
+            net->online.receive_message(id, msg);
+        });
+    }
+
+    void _check_frame() {
+        _frame_timer.expires_after(FRAME_CHECK);
+        _frame_timer.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec || self->_dead || self->_partial_since < 0) return;
+            ServerNet::Impl& net = *self->_slot->net;
+            if (net.clock.now_s() - self->_partial_since < net.config.frame_s) {
+                self->_check_frame();
+                return;
+            }
+            self->_close(
+                websocket::close_reason(websocket::close_code::policy_error, "unfinished message"));
+            // A peer that does not answer the close is cut.
+            self->_frame_timer.expires_after(CLOSE_GRACE);
+            self->_frame_timer.async_wait([self](beast::error_code e2) {
+                if (!e2) self->_abort_now();
+            });
+        });
+    }
+
+    void _send_now(const std::string& text) {
         if (_closing || _dead) return;
         if (_out.size() >= OUT_QUEUE_MAX) { // a reader that does not keep up
-            abort();
+            _abort_now();
             return;
         }
         _out.push_back(text);
         if (!_writing) _write_next();
     }
 
-    void close() override {
+    void _close(websocket::close_reason reason) {
         if (_closing || _dead) return;
         _closing = true;
+        _reason = std::move(reason);
         if (!_writing) _close_now();
     }
 
-    void abort() override {
+    void _abort_now() {
         if (_dead) return;
         _dead = true;
         beast::error_code ec;
         beast::get_lowest_layer(_ws).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(_ws).socket().close(ec);
-        // Reported later, never from inside the service's own call.
-        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->_gone(); });
-    }
-
-  private:
-    void _read() {
-        _ws.async_read(_buf, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) {
-                self->_gone();
-                return;
-            }
-            if (self->_ws.got_text() && !self->_dead) {
-                std::string text = beast::buffers_to_string(self->_buf.data());
-                self->_slot->net->online.receive(self->_id, text);
-            }
-            self->_buf.consume(self->_buf.size());
-            if (!self->_dead) self->_read();
-        });
+        _frame_timer.cancel();
+        _gone();
     }
 
     void _write_next() {
@@ -137,47 +257,53 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
                             self->_writing = false;
                             if (ec) {
-                                self->abort();
+                                self->_abort_now();
                                 return;
                             }
                             self->_out.pop_front();
                             if (!self->_out.empty())
                                 self->_write_next();
-                            else if (self->_closing)
+                            else if (self->_closing && !self->_dead)
                                 self->_close_now();
                         });
     }
 
     void _close_now() {
-        _ws.async_close(websocket::close_code::normal,
-                        [self = this->shared_from_this()](beast::error_code) {});
+        _ws.async_close(_reason, [self = this->shared_from_this()](beast::error_code) {});
     }
 
-    // Reports the end of the connection once.
+    // Reports the end of the connection to the service once.
     void _gone() {
         if (_reported) return;
         _reported = true;
         _dead = true;
-        if (_id) _slot->net->online.disconnect(_id);
+        _frame_timer.cancel();
+        if (_id)
+            asio::post(_slot->net->service,
+                       [net = _slot->net, id = _id] { net->online.disconnect(id); });
     }
 
     websocket::stream<Stream> _ws;
     std::unique_ptr<Slot> _slot;
+    asio::steady_timer _frame_timer;
     beast::flat_buffer _buf;
     std::deque<std::string> _out;
+    websocket::close_reason _reason;
     uint64_t _id = 0;
+    double _partial_since = -1; // server clock time the unfinished message began
     bool _writing = false;
     bool _closing = false;
     bool _dead = false;
     bool _reported = false;
 };
 
+// One HTTP connection, on its own strand, until it becomes a WebSocket or closes.
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
     HttpSession(Stream&& stream, std::unique_ptr<Slot> slot, bool loopback)
         : _stream(std::move(stream)), _slot(std::move(slot)), _loopback(loopback),
-          _timer(_slot->net->io) {}
+          _timer(_stream.get_executor()) {}
 
     void start() {
         if constexpr (IS_TLS<Stream>) {
@@ -206,7 +332,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     void _on_read(beast::error_code ec) {
         if (ec == http::error::body_limit) {
             HttpOut o = HttpOut::json(413, Json::object());
-            _write(o, _parser->get().method_string(), _parser->get().target(), false);
+            _write(o, std::string(_parser->get().method_string()),
+                   std::string(_parser->get().target()), false);
             return;
         }
         if (ec) {
@@ -223,27 +350,42 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
                 return;
             }
         }
-        HttpIn in;
-        in.method = std::string(req.method_string());
-        in.target = target;
-        in.authorization = std::string(req[http::field::authorization]);
-        in.content_type = std::string(req[http::field::content_type]);
-        in.body = std::move(req.body());
-        in.loopback = _loopback;
-        HttpOut out = _slot->net->http.handle(in);
+        auto in = std::make_shared<HttpIn>();
+        in->method = std::string(req.method_string());
+        in->target = target;
+        in->authorization = std::string(req[http::field::authorization]);
+        in->content_type = std::string(req[http::field::content_type]);
+        in->body = std::move(req.body());
+        in->loopback = _loopback;
         bool keep = req.keep_alive();
-        if (out.delay_ms > 0) {
-            _timer.expires_after(std::chrono::milliseconds(out.delay_ms));
-            _timer.async_wait([self = this->shared_from_this(), out, m = in.method, target,
-                               keep](beast::error_code) { self->_write(out, m, target, keep); });
+        ServerNet::Impl& net = *_slot->net;
+        if (!net.http.on_service(*in)) {
+            _answer(net.http.handle(*in), in->method, target, keep);
             return;
         }
-        _write(out, in.method, target, keep);
+        // Answered where the match service runs, then written from here.
+        asio::post(net.service, [self = this->shared_from_this(), in, keep] {
+            HttpOut out = self->_slot->net->http.handle(*in);
+            asio::post(self->_stream.get_executor(), [self, in, keep, out = std::move(out)] {
+                self->_answer(out, in->method, in->target, keep);
+            });
+        });
     }
 
-    void _write(const HttpOut& out, beast::string_view method, beast::string_view target,
+    void _answer(const HttpOut& out, const std::string& method, const std::string& target,
+                 bool keep) {
+        if (out.delay_ms > 0) {
+            _timer.expires_after(std::chrono::milliseconds(out.delay_ms));
+            _timer.async_wait([self = this->shared_from_this(), out, method, target, keep](
+                                  beast::error_code) { self->_write(out, method, target, keep); });
+            return;
+        }
+        _write(out, method, target, keep);
+    }
+
+    void _write(const HttpOut& out, const std::string& method, const std::string& target,
                 bool keep) {
-        ServerLog::http(std::string(method), std::string(target), out.status);
+        ServerLog::http(method, target, out.status);
         beast::get_lowest_layer(_stream).expires_after(HTTP_TIMEOUT);
         auto done = [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
             self->_pending.reset();
@@ -304,39 +446,93 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 } // namespace
 
 void ServerNet::Impl::accept() {
-    acceptor.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-        if (self->stopped || !self->acceptor.is_open()) return;
-        if (!ec) {
-            if (self->count.load() >= self->config.max_connections) {
-                beast::error_code ignored;
-                socket.close(ignored);
-            } else {
-                beast::error_code e2;
-                bool loopback = socket.remote_endpoint(e2).address().is_loopback() && !e2;
-                socket.set_option(tcp::no_delay(true), e2);
-                auto slot = std::make_unique<Slot>(self);
-                if (self->tls) {
-                    std::make_shared<HttpSession<TlsStream>>(
-                        TlsStream(beast::tcp_stream(std::move(socket)), *self->tls),
-                        std::move(slot), loopback)
-                        ->start();
-                } else {
-                    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)),
-                                                               std::move(slot), loopback)
-                        ->start();
-                }
-            }
-        }
-        self->accept();
+    acceptor.async_accept(asio::any_io_executor(asio::make_strand(io)),
+                          [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+                              if (self->stopped || !self->acceptor.is_open()) return;
+                              if (ec) {
+                                  self->accept_failed(ec);
+                                  return;
+                              }
+                              self->admit(std::move(socket));
+                              // Take every connection already waiting, not one per wake-up.
+                              for (;;) {
+                                  beast::error_code e;
+                                  tcp::socket next = self->acceptor.accept(
+                                      asio::any_io_executor(asio::make_strand(self->io)), e);
+                                  if (e == asio::error::would_block || e == asio::error::try_again)
+                                      break;
+                                  if (e && one_connection_failed(e)) continue;
+                                  if (e) {
+                                      self->accept_failed(e);
+                                      return;
+                                  }
+                                  self->admit(std::move(next));
+                              }
+                              self->accept();
+                          });
+}
+
+void ServerNet::Impl::accept_failed(const beast::error_code& ec) {
+    if (one_connection_failed(ec)) {
+        accept();
+        return;
+    }
+    bool starving = out_of_descriptors(ec);
+    if (starving && !starved)
+        KvLog::errorf("ServerNet: out of file descriptors (%s); accepting is paused",
+                      ec.message().c_str());
+    else if (!starving)
+        KvLog::errorf("ServerNet: accept failed: %s", ec.message().c_str());
+    starved = starved || starving;
+    pause.expires_after(starving ? STARVED_PAUSE : FAILED_PAUSE);
+    pause.async_wait([self = shared_from_this()](beast::error_code e) {
+        if (!e && !self->stopped) self->accept();
     });
 }
 
-ServerNet::ServerNet(asio::io_context& io, const ServerConfig& config, ServerHttp& http,
-                     ServerMatchService& online)
-    : _impl(std::make_shared<Impl>(io, config, http, online)) {}
+void ServerNet::Impl::admit(tcp::socket socket) {
+    if (starved) {
+        starved = false;
+        KvLog::info("ServerNet: accepting again");
+    }
+    beast::error_code ec;
+    tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec || count.load() >= config.max_connections) {
+        socket.close(ec);
+        return;
+    }
+    std::string peer = remote.address().to_string();
+    if (!take_peer(peer)) {
+        socket.close(ec);
+        return;
+    }
+    bool loopback = remote.address().is_loopback();
+    socket.set_option(tcp::no_delay(true), ec);
+    auto slot = std::make_unique<Slot>(shared_from_this(), std::move(peer));
+    asio::any_io_executor ex = socket.get_executor();
+    if (tls) {
+        auto s = std::make_shared<HttpSession<TlsStream>>(
+            TlsStream(beast::tcp_stream(std::move(socket)), *tls), std::move(slot), loopback);
+        asio::post(ex, [s] { s->start(); });
+    } else {
+        auto s = std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)),
+                                                            std::move(slot), loopback);
+        asio::post(ex, [s] { s->start(); });
+    }
+}
 
-ServerNet::~ServerNet() {
-    stop();
+ServerNet::ServerNet(asio::io_context& io, asio::any_io_executor service,
+                     const ServerConfig& config, ServerHttp& http, ServerMatchService& online,
+                     const ServerClock& clock)
+    : _impl(std::make_shared<Impl>(io, std::move(service), config, http, online, clock)) {}
+
+ServerNet::~ServerNet() = default;
+
+int ServerNet::connection_bound(int wanted, long fd_limit) {
+    if (fd_limit <= 0) return wanted;
+    long room = fd_limit - FD_RESERVE;
+    if (room < 1) room = 1;
+    return room < wanted ? static_cast<int>(room) : wanted;
 }
 
 bool ServerNet::listen() {
@@ -366,25 +562,28 @@ bool ServerNet::listen() {
     if (!ec) n.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) n.acceptor.bind(ep, ec);
     if (!ec) n.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) n.acceptor.non_blocking(true, ec);
     if (ec) {
         KvLog::errorf("ServerNet: cannot listen on %s:%d: %s", n.config.address.c_str(),
                       n.config.port, ec.message().c_str());
         return false;
     }
+    n.bound_port = n.acceptor.local_endpoint(ec).port();
     n.accept();
     return true;
 }
 
 int ServerNet::port() const {
-    beast::error_code ec;
-    auto ep = _impl->acceptor.local_endpoint(ec);
-    return ec ? -1 : ep.port();
+    return _impl->bound_port.load();
 }
 
 void ServerNet::stop() {
     _impl->stopped = true;
-    beast::error_code ec;
-    _impl->acceptor.close(ec);
+    asio::post(_impl->acceptor.get_executor(), [impl = _impl] {
+        beast::error_code ec;
+        impl->acceptor.close(ec);
+        impl->pause.cancel();
+    });
 }
 
 int ServerNet::connections() const {

@@ -1,13 +1,20 @@
 // ServerNet: the listening socket and every connection, HTTP and WebSocket alike.
 //
 // One port serves both: each request is read by Beast; an upgrade on the
-// online path becomes a WebSocket handed to ServerMatchService, anything else is
-// answered by ServerHttp. With a certificate and key every connection starts
-// with a TLS handshake. Connections are counted and bounded, every read has a
-// time-out, WebSocket messages and request bodies have a size cap.
+// online path becomes a WebSocket whose frames go to the match service, anything
+// else is answered by ServerHttp. With a certificate and key every connection
+// starts with a TLS handshake. Each connection lives on a strand of its own, so
+// connections spread over every I/O thread; the match service is reached only
+// through its executor (one strand), and it reaches a connection only by
+// posting to that connection's strand. Accepting drains the listen queue on
+// every wake-up and pauses briefly when the process runs out of descriptors.
+// Connections are bounded in total and per peer address; every read has a
+// time-out, a WebSocket message left unfinished too long is cut, WebSocket
+// messages and request bodies have a size cap.
 #pragma once
 
-#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
+
 #include <memory>
 #include <string>
 
@@ -17,22 +24,30 @@ namespace boost::asio {
 class io_context;
 }
 
+class ServerClock;
 class ServerHttp;
 class ServerMatchService;
 
 class ServerNet {
   public:
     static constexpr const char* WS_PATH = "/korvane-online/ws";
+    // Descriptors kept back from connections (database, listener, pack files, logs).
+    static constexpr int FD_RESERVE = 64;
 
-    ServerNet(boost::asio::io_context& io, const ServerConfig& config, ServerHttp& http,
-              ServerMatchService& online);
+    // `service` is the executor the match service (and the test control) run on.
+    ServerNet(boost::asio::io_context& io, boost::asio::any_io_executor service,
+              const ServerConfig& config, ServerHttp& http, ServerMatchService& online,
+              const ServerClock& clock);
     ~ServerNet();
     ServerNet(const ServerNet&) = delete;
     ServerNet& operator=(const ServerNet&) = delete;
 
+    // The connection bound that the descriptor limit allows: at most `wanted`.
+    static int connection_bound(int wanted, long fd_limit);
     // Binds and starts accepting; false with a log line on failure.
     bool listen();
     int port() const;
+    // Stops accepting (from any thread).
     void stop();
     int connections() const;
 

@@ -2,6 +2,8 @@
 
 #include <boost/asio.hpp>
 
+#include <sys/resource.h>
+
 #include "core/log.h"
 #include "server/dev_sign_in.h"
 #include "server/http.h"
@@ -14,15 +16,26 @@
 
 namespace {
 constexpr auto TICK = std::chrono::milliseconds(50);
-}
 
-struct GameServer::Ticker {
+int thread_count(int wanted) {
+    if (wanted > 0) return wanted;
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+} // namespace
+
+// The strand of the match service, and the tick that runs on it.
+struct GameServer::Service {
+    boost::asio::strand<boost::asio::io_context::executor_type> strand;
     boost::asio::steady_timer timer;
-    explicit Ticker(boost::asio::io_context& io) : timer(io) {}
+    explicit Service(boost::asio::io_context& io)
+        : strand(boost::asio::make_strand(io)), timer(strand) {}
 };
 
 GameServer::GameServer(ServerConfig config)
-    : _config(std::move(config)), _io(std::make_unique<boost::asio::io_context>(1)) {
+    : _config(std::move(config)), _threads(thread_count(_config.threads)),
+      _io(std::make_unique<boost::asio::io_context>(_threads)) {
+    _service = std::make_unique<Service>(*_io);
     _store = std::make_unique<ServerStore>();
     _nonces = std::make_unique<ServerNonces>(_config.nonce_s);
     _online = std::make_unique<ServerMatchService>(_config, *_store, _clock);
@@ -31,9 +44,9 @@ GameServer::GameServer(ServerConfig config)
     if (_config.dev_sign_in) _sign_in = std::make_unique<DevSignIn>(*_store, *_nonces, _clock);
     _http = std::make_unique<ServerHttp>(_config, *_store, *_nonces, _clock, _sign_in.get(),
                                          _control.get());
-    _net = std::make_unique<ServerNet>(*_io, _config, *_http, *_online);
-    _ticker = std::make_unique<Ticker>(*_io);
+    _net = std::make_unique<ServerNet>(*_io, _service->strand, _config, *_http, *_online, _clock);
     ServerLog::set_quiet(_config.quiet);
+    ServerLog::set_log_frames(_config.log_frames);
 }
 
 GameServer::~GameServer() {
@@ -41,7 +54,7 @@ GameServer::~GameServer() {
     // Connections hold sockets of the I/O context: release them while it still exists.
     _online.reset();
     _net.reset();
-    _ticker.reset();
+    _service.reset();
     _io.reset();
 }
 
@@ -51,47 +64,59 @@ bool GameServer::start() {
     if (_config.dev_sign_in && !ec && !address.is_loopback())
         KvLog::warn("GameServer: the development sign-in trusts anyone who reaches the page; "
                     "it is on for a non-loopback address");
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur != RLIM_INFINITY) {
+        int bound =
+            ServerNet::connection_bound(_config.max_connections, static_cast<long>(r.rlim_cur));
+        if (bound < _config.max_connections) {
+            KvLog::warn("GameServer: the descriptor limit (" + std::to_string(r.rlim_cur) +
+                        ") allows " + std::to_string(bound) + " connections, not " +
+                        std::to_string(_config.max_connections));
+            _config.max_connections = bound;
+        }
+    }
     if (!_store->open(_config.db)) return false;
     if (!_net->listen()) return false;
-    _port = _net->port();
-    _schedule_tick();
+    boost::asio::post(_service->strand, [this] { _schedule_tick(); });
     return true;
 }
 
 void GameServer::_schedule_tick() {
-    _ticker->timer.expires_after(TICK);
-    _ticker->timer.async_wait([this](boost::system::error_code ec) {
+    _service->timer.expires_after(TICK);
+    _service->timer.async_wait([this](boost::system::error_code ec) {
         if (ec || _stopped) return;
+        double now = _clock.now_s();
         _online->tick();
+        _nonces->expire(now);
+        _store->sweep(now);
+        ServerLog::flush_frames(now);
         _schedule_tick();
     });
 }
 
 void GameServer::run() {
+    for (int i = 1; i < _threads; ++i) _pool.emplace_back([this] { _io->run(); });
     _io->run();
 }
 
 void GameServer::run_in_thread() {
-    _thread = std::thread([this] { _io->run(); });
+    for (int i = 0; i < _threads; ++i) _pool.emplace_back([this] { _io->run(); });
 }
 
 void GameServer::stop() {
     if (_stopped.exchange(true)) return;
-    if (_io) {
-        boost::asio::post(*_io, [this] {
-            _net->stop();
-            _ticker->timer.cancel();
-            _online->abort_all();
-        });
-        // Give the posted shutdown a moment, then stop whatever is still waiting.
-        if (_thread.joinable()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            _io->stop();
-            _thread.join();
-        } else {
-            _io->stop();
-        }
-    }
+    if (!_io) return;
+    _net->stop();
+    boost::asio::post(_service->strand, [this] {
+        _service->timer.cancel();
+        _online->abort_all();
+    });
+    // Give the posted shutdown a moment, then stop whatever is still waiting.
+    if (!_pool.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    _io->stop();
+    for (std::thread& t : _pool)
+        if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+    _pool.clear();
 }
 
 int GameServer::port() const {

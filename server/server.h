@@ -1,14 +1,19 @@
-// GameServer: the whole server, ready to run in this thread or a thread of its own.
+// GameServer: the whole server, ready to run on its own I/O threads.
 //
-// It owns the configuration, the clock, the store, the online service, the
-// HTTP routes, the test control (when enabled) and the network, and drives
-// the service's timers from one periodic tick. The program runs it on its
-// main thread; tests start it on a free loopback port in a background thread.
+// It owns the configuration, the clock, the store, the match service, the
+// HTTP routes, the test control (when enabled) and the network. Connections
+// spread over `threads` I/O threads (one per core by default); the match
+// service, the test control and the periodic tick run on one strand, so the
+// matches, the queue and the rooms are only touched there. The tick drives
+// the service's timers and expires nonces, held guests and the frame log
+// summary. The program runs it from its main thread; tests start it on a
+// free loopback port in the background.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "server/clock.h"
 #include "server/config.h"
@@ -33,20 +38,24 @@ class GameServer {
 
     // Opens the database and starts listening; false with a log line on failure.
     bool start();
-    // Serves until stop() (blocking).
+    // Serves until stop() (blocking; the calling thread is one of the I/O threads).
     void run();
-    // Serves on a background thread.
+    // Serves on background threads.
     void run_in_thread();
-    // Stops serving and joins the background thread, if any.
+    // Stops serving and joins the background threads, if any.
     void stop();
     int port() const;
+    int threads() const { return _threads; }
     const ServerConfig& config() const { return _config; }
 
   private:
     void _schedule_tick();
 
     ServerConfig _config;
+    int _threads = 1;
     std::unique_ptr<boost::asio::io_context> _io;
+    struct Service;
+    std::unique_ptr<Service> _service;
     ServerClock _clock;
     std::unique_ptr<ServerStore> _store;
     std::unique_ptr<ServerNonces> _nonces;
@@ -55,9 +64,6 @@ class GameServer {
     std::unique_ptr<SignInProvider> _sign_in;
     std::unique_ptr<ServerHttp> _http;
     std::unique_ptr<ServerNet> _net;
-    struct Ticker;
-    std::unique_ptr<Ticker> _ticker;
-    std::thread _thread;
+    std::vector<std::thread> _pool;
     std::atomic<bool> _stopped{false};
-    int _port = -1;
 };

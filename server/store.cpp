@@ -81,6 +81,7 @@ bool ServerStore::_exec(const char* sql) {
 }
 
 bool ServerStore::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
     if (_db) sqlite3_close(_db);
     _db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &_db,
@@ -97,11 +98,15 @@ bool ServerStore::open(const std::string& path) {
         _exec("PRAGMA journal_mode=WAL");
         _exec("PRAGMA synchronous=NORMAL");
     }
-    return _exec(SCHEMA);
+    if (!_exec(SCHEMA)) return false;
+    Statement q(_db, "SELECT COALESCE(MAX(id), 0) FROM guests");
+    _next_guest = q.row() ? q.i64(0) + 1 : 1;
+    return true;
 }
 
 int64_t ServerStore::account_for(const std::string& provider, const std::string& subject,
                                  const std::string& name) {
+    std::lock_guard<std::mutex> lock(_mutex);
     {
         Statement q(_db, "SELECT id FROM accounts WHERE provider=? AND subject=?");
         q.bind(1, provider).bind(2, subject);
@@ -114,6 +119,7 @@ int64_t ServerStore::account_for(const std::string& provider, const std::string&
 }
 
 Json ServerStore::player(int64_t id) const {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "SELECT name, rank_pts, tester FROM accounts WHERE id=?");
     q.bind(1, id);
     if (!q.row()) return Json::object();
@@ -126,16 +132,19 @@ Json ServerStore::player(int64_t id) const {
 }
 
 bool ServerStore::set_name(int64_t id, const std::string& name) {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "UPDATE accounts SET name=? WHERE id=?");
     return q.bind(1, name).bind(2, id).run();
 }
 
 bool ServerStore::set_adventure(int64_t id, const Json& adventure) {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "UPDATE accounts SET adventure=? WHERE id=?");
     return q.bind(1, KvJson::dump(adventure)).bind(2, id).run();
 }
 
 Json ServerStore::adventure(int64_t id) const {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "SELECT adventure FROM accounts WHERE id=?");
     q.bind(1, id);
     if (!q.row()) return Json::object();
@@ -145,22 +154,26 @@ Json ServerStore::adventure(int64_t id) const {
 }
 
 bool ServerStore::set_tester(int64_t id, bool tester) {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "UPDATE accounts SET tester=? WHERE id=?");
     return q.bind(1, tester ? 1 : 0).bind(2, id).run();
 }
 
 bool ServerStore::set_rank_pts(int64_t id, int64_t pts) {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "UPDATE accounts SET rank_pts=? WHERE id=?");
     return q.bind(1, pts < 0 ? 0 : pts).bind(2, id).run();
 }
 
 bool ServerStore::add_result(int64_t id, int64_t delta) {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "UPDATE accounts SET rank_pts=MAX(0, rank_pts + ?), games=games+1 "
                      "WHERE id=?");
     return q.bind(1, delta).bind(2, id).run();
 }
 
 std::string ServerStore::new_session(int64_t account) {
+    std::lock_guard<std::mutex> lock(_mutex);
     std::string bearer = ServerRandom::hex(32);
     if (bearer.empty()) return "";
     Statement q(_db, "INSERT INTO sessions(digest, account) VALUES(?,?)");
@@ -169,26 +182,75 @@ std::string ServerStore::new_session(int64_t account) {
 }
 
 int64_t ServerStore::session_account(const std::string& bearer) const {
+    std::lock_guard<std::mutex> lock(_mutex);
     if (bearer.empty() || bearer.size() > 256) return 0;
     Statement q(_db, "SELECT account FROM sessions WHERE digest=?");
     q.bind(1, ServerRandom::sha256_hex(bearer));
     return q.row() ? q.i64(0) : 0;
 }
 
-int64_t ServerStore::new_guest(const std::string& token) {
-    Statement q(_db, "INSERT INTO guests(digest) VALUES(?)");
-    if (!q.bind(1, ServerRandom::sha256_hex(token)).run()) return 0;
-    return sqlite3_last_insert_rowid(_db);
+int64_t ServerStore::new_guest(const std::string& token, double now) {
+    std::string digest = ServerRandom::sha256_hex(token);
+    if (digest.empty()) return 0;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_db) return 0;
+    while (_held.size() >= GUEST_PENDING_MAX && !_held_order.empty()) {
+        auto it = _held.find(_held_order.front().second);
+        if (it != _held.end()) {
+            _held_by_digest.erase(it->second.digest);
+            _held.erase(it);
+        }
+        _held_order.pop_front();
+    }
+    int64_t number = _next_guest++;
+    _held[number] = HeldGuest{digest, now};
+    _held_by_digest[digest] = number;
+    _held_order.emplace_back(now, number);
+    return number;
 }
 
 int64_t ServerStore::guest_number(const std::string& token) const {
     if (token.empty() || token.size() > 256) return 0;
+    std::string digest = ServerRandom::sha256_hex(token);
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto held = _held_by_digest.find(digest);
+    if (held != _held_by_digest.end()) return held->second;
     Statement q(_db, "SELECT id FROM guests WHERE digest=?");
-    q.bind(1, ServerRandom::sha256_hex(token));
+    q.bind(1, digest);
+    return q.row() ? q.i64(0) : 0;
+}
+
+bool ServerStore::keep_guest(int64_t number) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _held.find(number);
+    if (it == _held.end()) return false;
+    Statement q(_db, "INSERT OR IGNORE INTO guests(id, digest) VALUES(?,?)");
+    if (!q.bind(1, number).bind(2, it->second.digest).run()) return false;
+    _held_by_digest.erase(it->second.digest);
+    _held.erase(it);
+    return true;
+}
+
+void ServerStore::sweep(double now) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    while (!_held_order.empty() && now - _held_order.front().first >= GUEST_PENDING_S) {
+        auto it = _held.find(_held_order.front().second);
+        if (it != _held.end()) {
+            _held_by_digest.erase(it->second.digest);
+            _held.erase(it);
+        }
+        _held_order.pop_front();
+    }
+}
+
+int64_t ServerStore::stored_guests() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Statement q(_db, "SELECT COUNT(*) FROM guests");
     return q.row() ? q.i64(0) : 0;
 }
 
 Json ServerStore::rank(int64_t id) const {
+    std::lock_guard<std::mutex> lock(_mutex);
     int64_t pts = 0, games = 0;
     {
         Statement q(_db, "SELECT rank_pts, games FROM accounts WHERE id=?");
@@ -216,6 +278,7 @@ Json ServerStore::rank(int64_t id) const {
 }
 
 std::vector<RankRow> ServerStore::leaderboard(int limit) const {
+    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<RankRow> rows;
     Statement q(_db, "SELECT name, rank_pts FROM accounts WHERE games > 0 "
                      "ORDER BY rank_pts DESC, id ASC LIMIT ?");
@@ -225,12 +288,14 @@ std::vector<RankRow> ServerStore::leaderboard(int limit) const {
 }
 
 bool ServerStore::record_progress(const std::string& who, const std::string& line, int level) {
+    std::lock_guard<std::mutex> lock(_mutex);
     Statement q(_db, "INSERT INTO progress(who, line, level) VALUES(?,?,?) "
                      "ON CONFLICT(who, line) DO UPDATE SET level=MAX(level, excluded.level)");
     return q.bind(1, who).bind(2, line).bind(3, level).run();
 }
 
 Json ServerStore::progress(const std::string& line, int levels) const {
+    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<int64_t> at_least(static_cast<size_t>(levels) + 1, 0);
     int64_t players = 0;
     Statement q(_db, "SELECT level, COUNT(*) FROM progress WHERE line=? GROUP BY level");

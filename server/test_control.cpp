@@ -10,6 +10,7 @@ HttpOut fail(int status, const char* why) {
 } // namespace
 
 bool ServerTestControl::forced(const std::string& path, HttpOut& out) const {
+    std::lock_guard<std::mutex> lock(_forced_mutex);
     auto it = _forced.find(path);
     if (it == _forced.end()) return false;
     out = it->second;
@@ -18,7 +19,12 @@ bool ServerTestControl::forced(const std::string& path, HttpOut& out) const {
 
 HttpOut ServerTestControl::handle(const HttpIn& in, const std::string& path) {
     const std::string what = path.substr(std::string(PREFIX).size());
-    if (what == "state") return HttpOut::json(200, _online.state());
+    if (what == "state") {
+        Json st = _online.state();
+        st["nonces"] = _nonces.size();
+        st["stored_guests"] = _store.stored_guests();
+        return HttpOut::json(200, st);
+    }
     if (in.method != "POST") return fail(405, "POST");
     bool ok = false;
     Json body = KvJson::parse(in.body, &ok);
@@ -41,6 +47,7 @@ HttpOut ServerTestControl::handle(const HttpIn& in, const std::string& path) {
         std::string target = KvJson::get_text(body, "path");
         int64_t status = KvJson::as_int(KvJson::get(body, "status"), 0, 0, 999);
         if (target.empty()) return fail(400, "path");
+        std::lock_guard<std::mutex> lock(_forced_mutex);
         if (status == 0) {
             _forced.erase(target);
             return HttpOut::json(200, Json::object());

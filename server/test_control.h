@@ -4,9 +4,11 @@
 // this machine. Under /korvane-test/ it completes a sign-in for a nonce, forces
 // an endpoint's status, body or delay, sets a match's seed and history, sends
 // a raw frame to a player's connection, cuts a connection, freezes or moves
-// the server clock, and reports the service's state.
+// the server clock, and reports the service's state. `handle` runs where the
+// match service runs; `forced` may be asked from any thread.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -33,5 +35,6 @@ class ServerTestControl {
     ServerStore& _store;
     ServerNonces& _nonces;
     ServerClock& _clock;
+    mutable std::mutex _forced_mutex;
     std::unordered_map<std::string, HttpOut> _forced;
 };

@@ -108,12 +108,28 @@ TEST(ServerLogTest, AccessLinesKeepOnlyTheMethodPathStatusAndKind) {
         {"GET", "/a b\nc", 404, "GET /a?b?c 404"},
     };
     ServerLog::Capture capture;
+    ServerLog::set_log_frames(true);
     for (const Case& c : cases) ServerLog::http(c.method, c.target, c.status);
     ServerLog::ws("hello");
     ServerLog::ws("token=0123456789abcdef");
+    ServerLog::set_log_frames(false);
     std::vector<std::string> want;
     for (const Case& c : cases) want.push_back(c.line);
     want.push_back("ws hello");
     want.push_back("ws other");
     EXPECT_EQ(capture.lines(), want);
+}
+
+TEST(ServerLogTest, FramesAreSummedUpOnceAMinute) {
+    ServerLog::Capture capture;
+    ServerLog::flush_frames(100.0);
+    for (const char* kind : {"ping", "move", "ping", "token=0123456789abcdef", "ping"})
+        ServerLog::ws(kind);
+    EXPECT_TRUE(capture.lines().empty()) << "a line per frame";
+    ServerLog::flush_frames(159.0);
+    EXPECT_TRUE(capture.lines().empty());
+    ServerLog::flush_frames(160.0);
+    ServerLog::flush_frames(230.0); // a quiet minute writes nothing
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"ws frames in the last minute: ping 3, move 1, other 1"});
 }

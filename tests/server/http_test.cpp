@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "server/log.h"
@@ -263,6 +265,15 @@ TEST_F(ServerTest, TheLogNamesNoCredential) {
     Player a = join(g.token(), session);
     a.ws->send({{"t", "ping"}});
     a.ws->read_kind("pong");
+    // The frame summary comes from the server's own tick, a minute after its first.
+    auto summed = [&] {
+        std::vector<std::string> l = capture.lines();
+        return !l.empty() && l.back().rfind("ws frames", 0) == 0;
+    };
+    for (int i = 0; i < 100 && !summed(); ++i) {
+        if (i % 10 == 0) advance(ServerLog::FRAME_SUMMARY_S + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::vector<std::string> lines = capture.lines();
     ASSERT_FALSE(lines.empty());
     bool saw_poll = false, saw_hello = false;
@@ -270,7 +281,7 @@ TEST_F(ServerTest, TheLogNamesNoCredential) {
         for (const std::string& secret : {n, session, g.token(), install})
             EXPECT_EQ(l.find(secret), std::string::npos) << l;
         if (l == "POST /api/korvane/session/poll 200") saw_poll = true;
-        if (l == "ws hello") saw_hello = true;
+        if (l.rfind("ws frames in the last minute: hello 2, ping 1", 0) == 0) saw_hello = true;
         EXPECT_EQ(l.find('?'), std::string::npos) << l;
     }
     EXPECT_TRUE(saw_poll);

@@ -244,6 +244,7 @@ TEST_F(ServerTest, AnExpiredOrCancelledRoomIsToldApart) {
     owner.ws->send({{"t", "room_create"}});
     std::string code3 = KvJson::get_text(owner.ws->read_kind("room"), "code");
     owner.ws->send({{"t", "cancel"}});
+    sync(owner);
     joiner.ws->send({{"t", "room_join"}, {"code", code3}});
     EXPECT_EQ(KvJson::get_text(joiner.ws->read_kind("error"), "code"), "room_not_found");
 }
@@ -443,12 +444,15 @@ TEST_F(ServerTest, QuickChatIsRelayedToTheOpponentAndRateLimited) {
     EXPECT_EQ(KvJson::get(q, "i"), Json(3));
     EXPECT_TRUE(p.a.ws->read_kind("quick", 0.2).is_null()); // not echoed to the sender
     p.a.ws->send({{"t", "quick"}, {"i", 4}});               // within the gap: dropped
+    sync(p.a);
     advance(1.9);
     p.a.ws->send({{"t", "quick"}, {"i", 5}}); // still within it
+    sync(p.a);
     EXPECT_TRUE(p.b.ws->read_kind("quick", 0.3).is_null());
     advance(0.2);
     for (Json bad : {Json(14), Json(-1), Json(2.5), Json("3"), Json(true)})
         p.a.ws->send({{"t", "quick"}, {"i", bad}});
+    sync(p.a);
     EXPECT_TRUE(p.b.ws->read_kind("quick", 0.3).is_null());
     p.a.ws->send({{"t", "quick"}, {"i", 13}});
     EXPECT_EQ(KvJson::get(p.b.ws->read_kind("quick"), "i"), Json(13));

@@ -76,6 +76,13 @@ class ServerTest : public ::testing::Test {
         return p;
     }
 
+    // Waits until the server has handled every frame this player sent: connections
+    // are served on several threads, so frames of two players have no order between them.
+    static void sync(Player& p) {
+        p.ws->send({{"t", "ping"}});
+        EXPECT_FALSE(p.ws->read_kind("pong").is_null());
+    }
+
     // Two players paired by the queue, with their match messages.
     struct Pair {
         Player a, b;
