@@ -41,6 +41,7 @@ constexpr auto CLOSE_GRACE = std::chrono::seconds(2);
 // Accepting again after the process ran out of descriptors, or after another failure.
 constexpr auto STARVED_PAUSE = std::chrono::milliseconds(100);
 constexpr auto FAILED_PAUSE = std::chrono::milliseconds(10);
+constexpr auto STARVED_LOG_GAP = std::chrono::seconds(10);
 constexpr size_t OUT_QUEUE_MAX = 512;
 
 using PlainStream = beast::tcp_stream;
@@ -77,7 +78,11 @@ struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
     std::atomic<int> count{0};
     std::atomic<int> bound_port{-1};
     std::atomic<bool> stopped{false};
-    bool starved = false; // acceptor strand only
+    // Out of descriptors (acceptor strand only): one line per episode, and episodes that
+    // follow each other closely (descriptors freed one by one) count as one.
+    bool starved_logged = false;
+    std::chrono::steady_clock::time_point starved_log_at =
+        std::chrono::steady_clock::now() - STARVED_LOG_GAP;
     std::mutex peers_mutex;
     std::unordered_map<std::string, int> peers; // connections per peer address
 
@@ -478,12 +483,14 @@ void ServerNet::Impl::accept_failed(const beast::error_code& ec) {
         return;
     }
     bool starving = out_of_descriptors(ec);
-    if (starving && !starved)
+    auto now = std::chrono::steady_clock::now();
+    if (starving && !starved_logged && now - starved_log_at >= STARVED_LOG_GAP) {
         KvLog::errorf("ServerNet: out of file descriptors (%s); accepting is paused",
                       ec.message().c_str());
-    else if (!starving)
+        starved_logged = true;
+        starved_log_at = now;
+    } else if (!starving)
         KvLog::errorf("ServerNet: accept failed: %s", ec.message().c_str());
-    starved = starved || starving;
     pause.expires_after(starving ? STARVED_PAUSE : FAILED_PAUSE);
     pause.async_wait([self = shared_from_this()](beast::error_code e) {
         if (!e && !self->stopped) self->accept();
@@ -491,8 +498,8 @@ void ServerNet::Impl::accept_failed(const beast::error_code& ec) {
 }
 
 void ServerNet::Impl::admit(tcp::socket socket) {
-    if (starved) {
-        starved = false;
+    if (starved_logged && std::chrono::steady_clock::now() - starved_log_at >= STARVED_PAUSE * 5) {
+        starved_logged = false;
         KvLog::info("ServerNet: accepting again");
     }
     beast::error_code ec;

@@ -1,15 +1,20 @@
 // korvane-load: a load test of the game's server on this machine.
 //
 // Starts korvane-server on a free loopback port, opens many guest connections
-// to it, lets them queue, pairs them into matches and plays random legal moves
-// until the time is up; then reports matches per second, the move round trip
-// (a player's move to its echo) at p50 and p99, and the server's memory.
-// Bounded in connections and time, loopback only, and it stops by itself.
+// to it from threads of its own, lets them queue, pairs them into matches and
+// plays random legal moves (after a random think time) until the time is up;
+// every connection pings like the game does. Then it reports the connections
+// asked and held, matches and moves per second, the move round trip (a
+// player's move to its echo) at p50, p99 and max, the errors by kind, and the
+// server's memory and CPU. With --idle the connections only say hello and
+// ping. Loopback only, bounded in time, and it stops by itself; asking for
+// more connections than the descriptor limit allows is refused, never cut.
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +27,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,32 +45,43 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int MAX_CONNECTIONS = 5000;
 constexpr int MAX_SECONDS = 300;
+constexpr int PING_S = 10;
+// Descriptors this tool keeps for itself beside its connections.
+constexpr int FD_RESERVE = 64;
 
 struct Options {
     std::string server;
     int connections = 1000;
     int seconds = 20;
     int think_ms = 100;
+    int server_threads = 0; // 0: the server's default (one per core)
+    int client_threads = 4;
+    bool idle = false;
 };
 
+enum Error { CONNECT, HANDSHAKE, CLOSED, BAD_MOVE, OTHER_ERROR, RESYNC, ERROR_KINDS };
+constexpr const char* ERROR_NAMES[ERROR_KINDS] = {"connect failed",       "handshake failed",
+                                                  "closed by the server", "bad_move answers",
+                                                  "other error answers",  "resyncs"};
+
+// What the bots of one thread saw; the threads' totals are summed at the end.
 struct Totals {
     int open = 0;
     int peak_open = 0;
-    int failed = 0;
+    int held = 0; // open when the time was up
     int matches = 0;
     int moves = 0;
-    int resyncs = 0;
+    std::array<int, ERROR_KINDS> errors{};
     std::vector<double> rtt_ms;
 };
 
 class Bot : public std::enable_shared_from_this<Bot> {
   public:
-    Bot(asio::io_context& io, int port, Totals& totals, uint32_t seed, int think_ms,
+    Bot(asio::io_context& io, int port, Totals& totals, uint32_t seed, int think_ms, bool idle,
         Clock::time_point stop_at)
-        : _ws(io), _timer(io), _port(port), _totals(totals), _rng(KvPrng::make(seed)),
-          _think_ms(think_ms), _stop_at(stop_at) {}
+        : _ws(io), _timer(io), _ping(io), _port(port), _totals(totals), _rng(KvPrng::make(seed)),
+          _think_ms(think_ms), _idle(idle), _stop_at(stop_at) {}
 
     void start() {
         auto self = shared_from_this();
@@ -72,11 +89,14 @@ class Bot : public std::enable_shared_from_this<Bot> {
         beast::get_lowest_layer(_ws).async_connect(
             tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(_port)),
             [self](beast::error_code ec) {
-                if (ec) return self->_fail();
-                beast::get_lowest_layer(self->_ws).expires_never();
+                if (ec) return self->_fail(CONNECT);
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true),
+                                                                       ignored);
                 self->_ws.async_handshake("127.0.0.1", "/korvane-online/ws",
                                           [self](beast::error_code ec2) {
-                                              if (ec2) return self->_fail();
+                                              if (ec2) return self->_fail(HANDSHAKE);
+                                              beast::get_lowest_layer(self->_ws).expires_never();
                                               self->_opened();
                                           });
             });
@@ -85,13 +105,14 @@ class Bot : public std::enable_shared_from_this<Bot> {
     void stop() {
         _stopping = true;
         _timer.cancel();
+        _ping.cancel();
         beast::error_code ec;
         beast::get_lowest_layer(_ws).socket().close(ec);
     }
 
   private:
-    void _fail() {
-        if (!_counted_fail) _totals.failed += 1;
+    void _fail(Error kind) {
+        if (!_counted_fail) _totals.errors[kind] += 1;
         _counted_fail = true;
     }
 
@@ -101,6 +122,17 @@ class Bot : public std::enable_shared_from_this<Bot> {
         _is_open = true;
         _send(R"({"t":"hello","v":2,"token":"","account":""})");
         _read();
+        _ping_later();
+    }
+
+    void _ping_later() {
+        auto self = shared_from_this();
+        _ping.expires_after(std::chrono::seconds(PING_S));
+        _ping.async_wait([self](beast::error_code ec) {
+            if (ec || self->_stopping) return;
+            self->_send(R"({"t":"ping"})");
+            self->_ping_later();
+        });
     }
 
     void _read() {
@@ -108,7 +140,10 @@ class Bot : public std::enable_shared_from_this<Bot> {
         _ws.async_read(_buf, [self](beast::error_code ec, size_t) {
             if (ec) {
                 if (self->_is_open) self->_totals.open -= 1;
+                if (self->_is_open && !self->_stopping) self->_fail(CLOSED);
                 self->_is_open = false;
+                self->_ping.cancel();
+                self->_timer.cancel();
                 return;
             }
             std::string text = beast::buffers_to_string(self->_buf.data());
@@ -142,7 +177,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
     void _on_message(const Json& m) {
         const std::string t = KvJson::get_text(m, "t");
         if (t == "welcome") {
-            if (!KvJson::get_bool(m, "in_match")) _queue();
+            if (!_idle && !KvJson::get_bool(m, "in_match")) _queue();
         } else if (t == "match") {
             _team = static_cast<int>(KvJson::get_int(m, "you"));
             _game = KvGame::replay(KvJson::get_int(m, "seed"), "online", KvJson::get(m, "history"));
@@ -155,7 +190,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
             int team = static_cast<int>(KvJson::get_int(m, "team", -1));
             if (!_in_match || n != _game.moves_played() || team != _game.turn ||
                 !_game.is_legal(col)) {
-                _totals.resyncs += 1;
+                _totals.errors[RESYNC] += 1;
                 _send(R"({"t":"hello","v":2,"token":"","account":""})");
                 return;
             }
@@ -169,6 +204,10 @@ class Bot : public std::enable_shared_from_this<Bot> {
             _game.apply(col, KvJson::get_bool(m, "up", true), _scratch);
             while (!_game.over && _game.legal_columns().empty()) _game.pass_turn();
             _maybe_play();
+        } else if (t == "error") {
+            bool bad = KvJson::get_text(m, "code") == "bad_move";
+            _totals.errors[bad ? BAD_MOVE : OTHER_ERROR] += 1;
+            if (bad) _send(R"({"t":"hello","v":2,"token":"","account":""})");
         } else if (t == "over") {
             if (_in_match && _team == 0) _totals.matches += 1; // count each match once
             _in_match = false;
@@ -202,12 +241,14 @@ class Bot : public std::enable_shared_from_this<Bot> {
 
     websocket::stream<beast::tcp_stream> _ws;
     asio::steady_timer _timer;
+    asio::steady_timer _ping;
     beast::flat_buffer _buf;
     std::vector<std::string> _out;
     int _port;
     Totals& _totals;
     KvPrng _rng;
     int _think_ms;
+    bool _idle;
     Clock::time_point _stop_at;
     KvGame _game;
     MoveResult _scratch;
@@ -276,22 +317,37 @@ bool parse(int argc, char** argv, Options& o) {
             field = std::atoi(argv[++i]);
             return true;
         };
+        bool ok = true;
         if (a == "--server" && i + 1 < argc)
             o.server = argv[++i];
-        else if (a == "--connections") {
-            if (!next(o.connections)) return false;
-        } else if (a == "--seconds") {
-            if (!next(o.seconds)) return false;
-        } else if (a == "--think-ms") {
-            if (!next(o.think_ms)) return false;
-        } else
-            return false;
+        else if (a == "--connections")
+            ok = next(o.connections);
+        else if (a == "--seconds")
+            ok = next(o.seconds);
+        else if (a == "--think-ms")
+            ok = next(o.think_ms);
+        else if (a == "--threads")
+            ok = next(o.server_threads);
+        else if (a == "--client-threads")
+            ok = next(o.client_threads);
+        else if (a == "--idle")
+            o.idle = true;
+        else
+            ok = false;
+        if (!ok) return false;
     }
-    o.connections = std::clamp(o.connections, 2, MAX_CONNECTIONS);
-    o.seconds = std::clamp(o.seconds, 1, MAX_SECONDS);
-    o.think_ms = std::clamp(o.think_ms, 0, 10000);
-    return true;
+    return o.connections >= 2 && o.seconds >= 1 && o.seconds <= MAX_SECONDS && o.think_ms >= 0 &&
+           o.think_ms <= 10000 && o.server_threads >= 0 && o.client_threads >= 1 &&
+           o.client_threads <= 64;
 }
+
+// One client thread: its own I/O context, its bots and its totals.
+struct Worker {
+    asio::io_context io{1};
+    Totals totals;
+    std::vector<std::shared_ptr<Bot>> bots;
+    std::thread thread;
+};
 
 } // namespace
 
@@ -299,25 +355,37 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: korvane-load [--server PATH] [--connections N<=%d] "
-                     "[--seconds S<=%d] [--think-ms MS]\n",
-                     MAX_CONNECTIONS, MAX_SECONDS);
+                     "usage: korvane-load [--server PATH] [--connections N] [--seconds S<=%d]\n"
+                     "  [--think-ms MS] [--threads N (server; 0: one per core)]\n"
+                     "  [--client-threads N] [--idle]\n",
+                     MAX_SECONDS);
         return 2;
     }
     rlimit r{};
     if (getrlimit(RLIMIT_NOFILE, &r) == 0) {
         r.rlim_cur = r.rlim_max;
         setrlimit(RLIMIT_NOFILE, &r);
+        getrlimit(RLIMIT_NOFILE, &r);
+        long room = static_cast<long>(r.rlim_cur) - FD_RESERVE;
+        if (r.rlim_cur != RLIM_INFINITY && o.connections > room) {
+            std::fprintf(stderr,
+                         "korvane-load: %d connections need as many descriptors; this machine "
+                         "allows %ld per process (at most %ld connections)\n",
+                         o.connections, static_cast<long>(r.rlim_cur), room);
+            return 2;
+        }
     }
     std::signal(SIGPIPE, SIG_IGN);
 
     int port = free_port();
     std::string port_s = std::to_string(port);
     std::string max_s = std::to_string(o.connections + 64);
-    std::vector<std::string> args = {o.server, "--address",         "127.0.0.1", "--port",
-                                     port_s,   "--max-connections", max_s,       "--quiet"};
+    std::string threads_s = std::to_string(o.server_threads);
+    std::vector<std::string> args = {
+        o.server, "--address",         "127.0.0.1", "--port",    port_s,    "--max-connections",
+        max_s,    "--max-per-address", max_s,       "--threads", threads_s, "--quiet"};
     std::vector<char*> argv_c;
-    for (auto& s : args) argv_c.push_back(s.data());
+    for (auto& a : args) argv_c.push_back(a.data());
     argv_c.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, o.server.c_str(), nullptr, nullptr, argv_c.data(), environ) != 0) {
@@ -335,40 +403,48 @@ int main(int argc, char** argv) {
     long rss_idle = memory_kib(pid, "VmRSS:");
     double server_cpu_start = cpu_s(pid);
 
-    asio::io_context io;
-    Totals totals;
     auto start = Clock::now();
     auto stop_at = start + std::chrono::seconds(o.seconds);
-    std::vector<std::shared_ptr<Bot>> bots;
-    bots.reserve(static_cast<size_t>(o.connections));
-    // Connections open in steps of 100 every 20 ms, so the listen queue keeps up.
-    asio::steady_timer ramp(io);
-    std::function<void()> open_more = [&]() {
-        for (int k = 0; k < 100 && static_cast<int>(bots.size()) < o.connections; ++k) {
-            auto b = std::make_shared<Bot>(io, port, totals, static_cast<uint32_t>(bots.size() + 1),
-                                           o.think_ms, stop_at);
-            bots.push_back(b);
-            b->start();
-        }
-        if (static_cast<int>(bots.size()) < o.connections) {
-            ramp.expires_after(std::chrono::milliseconds(20));
-            ramp.async_wait([&](beast::error_code) { open_more(); });
-        }
-    };
-    open_more();
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int t = 0; t < o.client_threads; ++t) workers.push_back(std::make_unique<Worker>());
+    // Each thread opens its share in steps every 20 ms, 400 a step in all.
+    const int step = std::max(1, 400 / o.client_threads);
+    for (int t = 0; t < o.client_threads; ++t) {
+        Worker& w = *workers[static_cast<size_t>(t)];
+        int share = o.connections / o.client_threads + (t < o.connections % o.client_threads);
+        w.thread = std::thread([&w, share, step, t, port, &o, stop_at] {
+            asio::steady_timer ramp(w.io);
+            std::function<void()> open_more = [&]() {
+                for (int k = 0; k < step && static_cast<int>(w.bots.size()) < share; ++k) {
+                    uint32_t seed = static_cast<uint32_t>(t * 1000003 + w.bots.size() + 1);
+                    auto b = std::make_shared<Bot>(w.io, port, w.totals, seed, o.think_ms, o.idle,
+                                                   stop_at);
+                    w.bots.push_back(b);
+                    b->start();
+                }
+                if (static_cast<int>(w.bots.size()) < share) {
+                    ramp.expires_after(std::chrono::milliseconds(20));
+                    ramp.async_wait([&](beast::error_code) { open_more(); });
+                }
+            };
+            open_more();
+            asio::steady_timer end(w.io);
+            end.expires_at(stop_at + std::chrono::seconds(2));
+            end.async_wait([&](beast::error_code) {
+                w.totals.held = w.totals.open;
+                for (auto& b : w.bots) b->stop();
+            });
+            w.io.run_until(stop_at + std::chrono::seconds(5));
+        });
+    }
+    // Memory and the connections held, sampled from here while the threads work.
     long rss_peak = rss_idle;
-    asio::steady_timer sampler(io);
-    std::function<void()> sample = [&]() {
+    while (Clock::now() < stop_at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         rss_peak = std::max(rss_peak, memory_kib(pid, "VmRSS:"));
-        if (Clock::now() >= stop_at + std::chrono::seconds(2)) {
-            for (auto& b : bots) b->stop();
-            return;
-        }
-        sampler.expires_after(std::chrono::milliseconds(500));
-        sampler.async_wait([&](beast::error_code) { sample(); });
-    };
-    sample();
-    io.run_until(stop_at + std::chrono::seconds(5));
+    }
+    long rss_end = memory_kib(pid, "VmRSS:");
+    for (auto& w : workers) w->thread.join();
     double elapsed = std::chrono::duration<double>(stop_at - start).count();
     long hwm = memory_kib(pid, "VmHWM:");
     double server_cpu = cpu_s(pid) - server_cpu_start;
@@ -380,19 +456,38 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
 
-    std::vector<double> rtt = totals.rtt_ms;
-    std::printf("korvane-load: %d connections asked, %d peak open, %d failed, %d s\n",
-                o.connections, totals.peak_open, totals.failed, o.seconds);
-    std::printf("matches finished: %d (%.1f matches/s)\n", totals.matches,
-                totals.matches / elapsed);
-    std::printf("moves: %d (%.0f moves/s), resyncs: %d\n", totals.moves, totals.moves / elapsed,
-                totals.resyncs);
+    Totals all;
+    std::vector<double> rtt;
+    int held = 0;
+    for (auto& w : workers) {
+        const Totals& t = w->totals;
+        all.peak_open += t.peak_open;
+        all.matches += t.matches;
+        all.moves += t.moves;
+        for (int k = 0; k < ERROR_KINDS; ++k) all.errors[k] += t.errors[k];
+        rtt.insert(rtt.end(), t.rtt_ms.begin(), t.rtt_ms.end());
+        held += t.held;
+    }
+    int failures = 0;
+    for (int k = 0; k < ERROR_KINDS; ++k) failures += all.errors[k];
+    std::printf("korvane-load: %d connections asked, %d held (%d at the peak), %d s, think %d ms, "
+                "server threads %s, %d client threads%s\n",
+                o.connections, held, all.peak_open, o.seconds, o.think_ms,
+                o.server_threads ? threads_s.c_str() : "one per core", o.client_threads,
+                o.idle ? ", idle" : "");
+    std::printf("matches finished: %d (%.1f matches/s)\n", all.matches, all.matches / elapsed);
+    std::printf("moves: %d (%.0f moves/s)\n", all.moves, all.moves / elapsed);
     double p50 = percentile(rtt, 0.5), p99 = percentile(rtt, 0.99);
     double worst = rtt.empty() ? 0.0 : rtt.back();
     std::printf("move round trip: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99, worst);
-    std::printf("server memory: %.1f MiB idle, %.1f MiB peak sampled, %.1f MiB high-water\n",
-                rss_idle / 1024.0, rss_peak / 1024.0, hwm / 1024.0);
+    std::printf("errors: %d", failures);
+    for (int k = 0; k < ERROR_KINDS; ++k)
+        if (all.errors[k]) std::printf(", %s %d", ERROR_NAMES[k], all.errors[k]);
+    std::printf("\n");
+    std::printf("server memory: %.1f MiB idle, %.1f MiB at the end, %.1f MiB peak sampled, "
+                "%.1f MiB high-water\n",
+                rss_idle / 1024.0, rss_end / 1024.0, rss_peak / 1024.0, hwm / 1024.0);
     std::printf("cpu: server %.0f %% of one core, this tool %.0f %%\n",
                 100.0 * server_cpu / (elapsed + 2), 100.0 * tool_cpu / (elapsed + 2));
-    return totals.failed > 0 ? 1 : 0;
+    return failures - all.errors[RESYNC] > 0 ? 1 : 0;
 }

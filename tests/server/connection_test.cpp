@@ -145,3 +145,35 @@ TEST_F(ConnectionTest, ARoomJoinedWhileItsOwnerIsAwayStartsHisGrace) {
     Json over = joiner->last("over");
     EXPECT_NE(KvJson::get_text(over, "reason"), "gone");
 }
+
+TEST_F(ConnectionTest, AGuestIsStoredOnlyOnceHePlays) {
+    std::shared_ptr<FakeLink> links[3];
+    uint64_t ids[3];
+    std::string tokens[3];
+    for (int i = 0; i < 3; ++i) tokens[i] = guest(links[i], ids[i]);
+    EXPECT_EQ(store.stored_guests(), 0) << "a hello alone wrote a guest";
+
+    // Back before playing, with the token: the same name.
+    std::string name = KvJson::get_text(links[2]->last("welcome"), "name");
+    online->disconnect(ids[2]);
+    std::shared_ptr<FakeLink> again;
+    uint64_t id_again;
+    guest(again, id_again, tokens[2]);
+    EXPECT_EQ(KvJson::get_text(again->last("welcome"), "name"), name);
+    EXPECT_EQ(KvJson::get_text(again->last("welcome"), "token"), tokens[2]);
+    online->disconnect(id_again);
+
+    for (int i = 0; i < 2; ++i) online->receive(ids[i], R"({"t":"queue"})");
+    ASSERT_TRUE(links[0]->last("match").is_object());
+    EXPECT_EQ(store.stored_guests(), 2);
+
+    // Past the holding time, the one who never played is a stranger; the others are not.
+    store.sweep(clock.now_s() + ServerStore::GUEST_PENDING_S);
+    EXPECT_EQ(store.guest_number(tokens[2]), 0);
+    EXPECT_NE(store.guest_number(tokens[0]), 0);
+    std::shared_ptr<FakeLink> later;
+    uint64_t id_later;
+    std::string fresh = guest(later, id_later, tokens[2]);
+    EXPECT_NE(fresh, tokens[2]);
+    EXPECT_NE(KvJson::get_text(later->last("welcome"), "name"), name);
+}

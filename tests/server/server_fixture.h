@@ -27,11 +27,12 @@ class ServerTest : public ::testing::Test {
     }
     void TearDown() override { server.reset(); }
 
-    // A quiet server on a free port, with nothing else set.
+    // A quiet server on a free port with several I/O threads, nothing else set.
     static ServerConfig quiet_config() {
         ServerConfig c;
         c.port = 0;
         c.quiet = true;
+        c.threads = 4;
         return c;
     }
     // Applies configure() to c, starts the server and runs it on its own thread.
