@@ -6,8 +6,8 @@
 // clients: it checks and relays moves, passes for a side that cannot move,
 // plays for a side whose turn clock ran out, holds a match open while a
 // player reconnects, relays quick chat and ends each match with "over".
-// Not thread-safe by itself: the server calls it on one strand only (every
-// match, the queue and the rooms live there), except `reserve_id`; timers are
+// Not thread-safe by itself: the server calls it under one lock (every match,
+// the queue and the rooms live here), except `reserve_id`; timers are
 // checked by `tick` against the ServerClock. A guest is written to the store
 // only once it plays a match.
 #pragma once

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "core/log.h"
 #include "server/clock.h"
@@ -66,19 +67,20 @@ bool one_connection_failed(const beast::error_code& ec) {
 } // namespace
 
 struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
-    asio::io_context& io;
-    asio::any_io_executor service;
+    std::vector<asio::io_context*> ios; // one per I/O thread; the first also accepts
+    size_t next_io = 0;                 // acceptor only
+    std::mutex& service;                // held while the match service (or the test control) runs
     const ServerConfig& config;
     ServerHttp& http;
     ServerMatchService& online;
     const ServerClock& clock;
-    tcp::acceptor acceptor; // on a strand of its own, like the pause timer
+    tcp::acceptor acceptor; // on the first I/O thread, like the pause timer
     asio::steady_timer pause;
     std::optional<asio::ssl::context> tls;
     std::atomic<int> count{0};
     std::atomic<int> bound_port{-1};
     std::atomic<bool> stopped{false};
-    // Out of descriptors (acceptor strand only): one line per episode, and episodes that
+    // Out of descriptors (acceptor's thread only): one line per episode, and episodes that
     // follow each other closely (descriptors freed one by one) count as one.
     bool starved_logged = false;
     std::chrono::steady_clock::time_point starved_log_at =
@@ -86,10 +88,12 @@ struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
     std::mutex peers_mutex;
     std::unordered_map<std::string, int> peers; // connections per peer address
 
-    Impl(asio::io_context& io_, asio::any_io_executor s, const ServerConfig& c, ServerHttp& h,
+    Impl(std::vector<asio::io_context*> ios_, std::mutex& s, const ServerConfig& c, ServerHttp& h,
          ServerMatchService& o, const ServerClock& k)
-        : io(io_), service(std::move(s)), config(c), http(h), online(o), clock(k),
-          acceptor(asio::make_strand(io_)), pause(acceptor.get_executor()) {}
+        : ios(std::move(ios_)), service(s), config(c), http(h), online(o), clock(k),
+          acceptor(*ios.front()), pause(*ios.front()) {}
+    // The I/O thread of the next connection, in turn.
+    asio::any_io_executor next_executor() { return ios[next_io++ % ios.size()]->get_executor(); }
     void accept();
     void admit(tcp::socket socket);
     void accept_failed(const beast::error_code& ec);
@@ -129,8 +133,12 @@ struct Slot {
     Slot& operator=(const Slot&) = delete;
 };
 
-// One WebSocket, on its own strand. The match service calls send, close and
-// abort from its strand; each is posted here. Frames go to the service parsed.
+// One WebSocket, on the I/O thread it was given. A frame is parsed here and handed to the
+// match service at once, under its lock, by the thread that read it; the
+// service's send, close and abort run at once when they are for this very
+// connection (the echo of a move) and are posted to the connection's thread
+// otherwise. The end of a connection is always reported later, from a handler
+// of its own, never from inside one of the service's calls.
 template <class Stream>
 class WsSession : public ServerLink, public std::enable_shared_from_this<WsSession<Stream>> {
   public:
@@ -151,25 +159,28 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
             if (ec) return;
             ServerNet::Impl& net = *self->_slot->net;
             self->_id = net.online.reserve_id();
-            asio::post(net.service,
-                       [self, id = self->_id] { self->_slot->net->online.connect(id, self); });
+            {
+                std::lock_guard<std::mutex> lock(net.service);
+                net.online.connect(self->_id, self);
+            }
             self->_read();
         });
     }
 
     void send(const std::string& text) override {
-        asio::post(_ws.get_executor(),
-                   [self = this->shared_from_this(), text] { self->_send_now(text); });
+        asio::dispatch(_ws.get_executor(),
+                       [self = this->shared_from_this(), text] { self->_send_now(text); });
     }
 
     void close() override {
-        asio::post(_ws.get_executor(), [self = this->shared_from_this()] {
+        asio::dispatch(_ws.get_executor(), [self = this->shared_from_this()] {
             self->_close(websocket::close_reason(websocket::close_code::normal));
         });
     }
 
     void abort() override {
-        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->_abort_now(); });
+        asio::dispatch(_ws.get_executor(),
+                       [self = this->shared_from_this()] { self->_abort_now(); });
     }
 
   private:
@@ -204,9 +215,9 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         bool ok = false;
         Json msg = KvJson::parse(text, &ok);
         if (!ok || !msg.is_object()) return; // junk is ignored
-        asio::post(_slot->net->service, [net = _slot->net, id = _id, msg = std::move(msg)] {
-            net->online.receive_message(id, msg);
-        });
+        ServerNet::Impl& net = *_slot->net;
+        std::lock_guard<std::mutex> lock(net.service);
+        net.online.receive_message(_id, msg);
     }
 
     void _check_frame() {
@@ -284,8 +295,10 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         _dead = true;
         _frame_timer.cancel();
         if (_id)
-            asio::post(_slot->net->service,
-                       [net = _slot->net, id = _id] { net->online.disconnect(id); });
+            asio::post(_ws.get_executor(), [net = _slot->net, id = _id] {
+                std::lock_guard<std::mutex> lock(net->service);
+                net->online.disconnect(id);
+            });
     }
 
     websocket::stream<Stream> _ws;
@@ -302,7 +315,7 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
     bool _reported = false;
 };
 
-// One HTTP connection, on its own strand, until it becomes a WebSocket or closes.
+// One HTTP connection, on the I/O thread it was given, until it becomes a WebSocket or closes.
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
@@ -368,13 +381,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
             _answer(net.http.handle(*in), in->method, target, keep);
             return;
         }
-        // Answered where the match service runs, then written from here.
-        asio::post(net.service, [self = this->shared_from_this(), in, keep] {
-            HttpOut out = self->_slot->net->http.handle(*in);
-            asio::post(self->_stream.get_executor(), [self, in, keep, out = std::move(out)] {
-                self->_answer(out, in->method, in->target, keep);
-            });
-        });
+        HttpOut out;
+        {
+            std::lock_guard<std::mutex> lock(net.service);
+            out = net.http.handle(*in);
+        }
+        _answer(out, in->method, target, keep);
     }
 
     void _answer(const HttpOut& out, const std::string& method, const std::string& target,
@@ -451,30 +463,28 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 } // namespace
 
 void ServerNet::Impl::accept() {
-    acceptor.async_accept(asio::any_io_executor(asio::make_strand(io)),
-                          [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                              if (self->stopped || !self->acceptor.is_open()) return;
-                              if (ec) {
-                                  self->accept_failed(ec);
-                                  return;
-                              }
-                              self->admit(std::move(socket));
-                              // Take every connection already waiting, not one per wake-up.
-                              for (;;) {
-                                  beast::error_code e;
-                                  tcp::socket next = self->acceptor.accept(
-                                      asio::any_io_executor(asio::make_strand(self->io)), e);
-                                  if (e == asio::error::would_block || e == asio::error::try_again)
-                                      break;
-                                  if (e && one_connection_failed(e)) continue;
-                                  if (e) {
-                                      self->accept_failed(e);
-                                      return;
-                                  }
-                                  self->admit(std::move(next));
-                              }
-                              self->accept();
-                          });
+    acceptor.async_accept(
+        next_executor(), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+            if (self->stopped || !self->acceptor.is_open()) return;
+            if (ec) {
+                self->accept_failed(ec);
+                return;
+            }
+            self->admit(std::move(socket));
+            // Take every connection already waiting, not one per wake-up.
+            for (;;) {
+                beast::error_code e;
+                tcp::socket next = self->acceptor.accept(self->next_executor(), e);
+                if (e == asio::error::would_block || e == asio::error::try_again) break;
+                if (e && one_connection_failed(e)) continue;
+                if (e) {
+                    self->accept_failed(e);
+                    return;
+                }
+                self->admit(std::move(next));
+            }
+            self->accept();
+        });
 }
 
 void ServerNet::Impl::accept_failed(const beast::error_code& ec) {
@@ -528,10 +538,10 @@ void ServerNet::Impl::admit(tcp::socket socket) {
     }
 }
 
-ServerNet::ServerNet(asio::io_context& io, asio::any_io_executor service,
+ServerNet::ServerNet(std::vector<asio::io_context*> ios, std::mutex& service,
                      const ServerConfig& config, ServerHttp& http, ServerMatchService& online,
                      const ServerClock& clock)
-    : _impl(std::make_shared<Impl>(io, std::move(service), config, http, online, clock)) {}
+    : _impl(std::make_shared<Impl>(std::move(ios), service, config, http, online, clock)) {}
 
 ServerNet::~ServerNet() = default;
 

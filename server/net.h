@@ -3,20 +3,21 @@
 // One port serves both: each request is read by Beast; an upgrade on the
 // online path becomes a WebSocket whose frames go to the match service, anything
 // else is answered by ServerHttp. With a certificate and key every connection
-// starts with a TLS handshake. Each connection lives on a strand of its own, so
-// connections spread over every I/O thread; the match service is reached only
-// through its executor (one strand), and it reaches a connection only by
-// posting to that connection's strand. Accepting drains the listen queue on
+// starts with a TLS handshake. Each I/O thread runs an I/O context of its own
+// and connections are dealt to them in turn, so a connection only ever runs
+// on its thread, with no strand to queue through; the match service is entered
+// only under its lock, by the thread that read the frame, and it reaches
+// another connection by posting to that connection's thread. Accepting drains the listen queue on
 // every wake-up and pauses briefly when the process runs out of descriptors.
 // Connections are bounded in total and per peer address; every read has a
 // time-out, a WebSocket message left unfinished too long is cut, WebSocket
 // messages and request bodies have a size cap.
 #pragma once
 
-#include <boost/asio/any_io_executor.hpp>
-
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/config.h"
 
@@ -34,8 +35,9 @@ class ServerNet {
     // Descriptors kept back from connections (database, listener, pack files, logs).
     static constexpr int FD_RESERVE = 64;
 
-    // `service` is the executor the match service (and the test control) run on.
-    ServerNet(boost::asio::io_context& io, boost::asio::any_io_executor service,
+    // `service` is held whenever the match service (or the test control) runs.
+    // `ios`: one I/O context per I/O thread, the first one also accepting.
+    ServerNet(std::vector<boost::asio::io_context*> ios, std::mutex& service,
               const ServerConfig& config, ServerHttp& http, ServerMatchService& online,
               const ServerClock& clock);
     ~ServerNet();

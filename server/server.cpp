@@ -24,18 +24,21 @@ int thread_count(int wanted) {
 }
 } // namespace
 
-// The strand of the match service, and the tick that runs on it.
+// The lock of the match service, and the periodic tick that runs under it.
 struct GameServer::Service {
-    boost::asio::strand<boost::asio::io_context::executor_type> strand;
+    std::mutex mutex;
     boost::asio::steady_timer timer;
-    explicit Service(boost::asio::io_context& io)
-        : strand(boost::asio::make_strand(io)), timer(strand) {}
+    explicit Service(boost::asio::io_context& io) : timer(io) {}
 };
 
 GameServer::GameServer(ServerConfig config)
-    : _config(std::move(config)), _threads(thread_count(_config.threads)),
-      _io(std::make_unique<boost::asio::io_context>(_threads)) {
-    _service = std::make_unique<Service>(*_io);
+    : _config(std::move(config)), _threads(thread_count(_config.threads)) {
+    std::vector<boost::asio::io_context*> ios;
+    for (int i = 0; i < _threads; ++i) {
+        _ios.push_back(std::make_unique<boost::asio::io_context>(1));
+        ios.push_back(_ios.back().get());
+    }
+    _service = std::make_unique<Service>(*_ios.front());
     _store = std::make_unique<ServerStore>();
     _nonces = std::make_unique<ServerNonces>(_config.nonce_s);
     _online = std::make_unique<ServerMatchService>(_config, *_store, _clock);
@@ -44,7 +47,7 @@ GameServer::GameServer(ServerConfig config)
     if (_config.dev_sign_in) _sign_in = std::make_unique<DevSignIn>(*_store, *_nonces, _clock);
     _http = std::make_unique<ServerHttp>(_config, *_store, *_nonces, _clock, _sign_in.get(),
                                          _control.get());
-    _net = std::make_unique<ServerNet>(*_io, _service->strand, _config, *_http, *_online, _clock);
+    _net = std::make_unique<ServerNet>(ios, _service->mutex, _config, *_http, *_online, _clock);
     ServerLog::set_quiet(_config.quiet);
     ServerLog::set_log_frames(_config.log_frames);
 }
@@ -55,7 +58,8 @@ GameServer::~GameServer() {
     _online.reset();
     _net.reset();
     _service.reset();
-    _io.reset();
+    // The acceptor belongs to the first context and connections elsewhere may hold it.
+    while (!_ios.empty()) _ios.pop_back();
 }
 
 bool GameServer::start() {
@@ -77,7 +81,7 @@ bool GameServer::start() {
     }
     if (!_store->open(_config.db)) return false;
     if (!_net->listen()) return false;
-    boost::asio::post(_service->strand, [this] { _schedule_tick(); });
+    _schedule_tick();
     return true;
 }
 
@@ -86,6 +90,8 @@ void GameServer::_schedule_tick() {
     _service->timer.async_wait([this](boost::system::error_code ec) {
         if (ec || _stopped) return;
         double now = _clock.now_s();
+        // The timer too is only touched under the lock.
+        std::lock_guard<std::mutex> lock(_service->mutex);
         _online->tick();
         _nonces->expire(now);
         _store->sweep(now);
@@ -95,25 +101,32 @@ void GameServer::_schedule_tick() {
 }
 
 void GameServer::run() {
-    for (int i = 1; i < _threads; ++i) _pool.emplace_back([this] { _io->run(); });
-    _io->run();
+    for (size_t i = 1; i < _ios.size(); ++i) _pool.emplace_back([this, i] { _run(i); });
+    _run(0);
 }
 
 void GameServer::run_in_thread() {
-    for (int i = 0; i < _threads; ++i) _pool.emplace_back([this] { _io->run(); });
+    for (size_t i = 0; i < _ios.size(); ++i) _pool.emplace_back([this, i] { _run(i); });
+}
+
+void GameServer::_run(size_t i) {
+    // Runs until stopped, even while it has nothing to do.
+    auto work = boost::asio::make_work_guard(*_ios[i]);
+    _ios[i]->run();
 }
 
 void GameServer::stop() {
     if (_stopped.exchange(true)) return;
-    if (!_io) return;
+    if (_ios.empty()) return;
     _net->stop();
-    boost::asio::post(_service->strand, [this] {
+    boost::asio::post(*_ios.front(), [this] {
+        std::lock_guard<std::mutex> lock(_service->mutex);
         _service->timer.cancel();
         _online->abort_all();
     });
     // Give the posted shutdown a moment, then stop whatever is still waiting.
     if (!_pool.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    _io->stop();
+    for (auto& io : _ios) io->stop();
     for (std::thread& t : _pool)
         if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
     _pool.clear();

@@ -2,9 +2,11 @@
 //
 // It owns the configuration, the clock, the store, the match service, the
 // HTTP routes, the test control (when enabled) and the network. Connections
-// spread over `threads` I/O threads (one per core by default); the match
-// service, the test control and the periodic tick run on one strand, so the
-// matches, the queue and the rooms are only touched there. The tick drives
+// are dealt to `threads` I/O threads (one per core by default), each with
+// an I/O context of its own; the match
+// service (every match, the queue and the rooms), the test control and the
+// periodic tick run one at a time under one lock, entered by the thread that
+// read the frame, so a move costs no hand-over between threads. The tick drives
 // the service's timers and expires nonces, held guests and the frame log
 // summary. The program runs it from its main thread; tests start it on a
 // free loopback port in the background.
@@ -38,7 +40,7 @@ class GameServer {
 
     // Opens the database and starts listening; false with a log line on failure.
     bool start();
-    // Serves until stop() (blocking; the calling thread is one of the I/O threads).
+    // Serves until stop() (blocking; the calling thread runs the first I/O context).
     void run();
     // Serves on background threads.
     void run_in_thread();
@@ -50,10 +52,11 @@ class GameServer {
 
   private:
     void _schedule_tick();
+    void _run(size_t i);
 
     ServerConfig _config;
     int _threads = 1;
-    std::unique_ptr<boost::asio::io_context> _io;
+    std::vector<std::unique_ptr<boost::asio::io_context>> _ios; // one per I/O thread
     struct Service;
     std::unique_ptr<Service> _service;
     ServerClock _clock;
