@@ -488,6 +488,7 @@ TEST_F(ServerTest, AQueueSlotWaitsBrieflyForItsPlayer) {
     a.ws->send({{"t", "queue"}});
     a.ws->read_kind("waiting");
     a.ws->close();
+    wait_online(0);
     Player b = join();
     b.ws->send({{"t", "queue"}});
     b.ws->read_kind("waiting");
@@ -505,6 +506,7 @@ TEST_F(ServerTest, AQueueSlotLapsesAfterItsGrace) {
     a.ws->read_kind("waiting");
     a.ws->close();
     a.ws.reset();
+    wait_online(0);
     Player b = join();
     b.ws->send({{"t", "queue"}});
     b.ws->read_kind("waiting");

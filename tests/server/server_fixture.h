@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/game.h"
 #include "core/prng.h"
@@ -82,6 +84,14 @@ class ServerTest : public ::testing::Test {
     static void sync(Player& p) {
         p.ws->send({{"t", "ping"}});
         EXPECT_FALSE(p.ws->read_kind("pong").is_null());
+    }
+
+    // Waits until the server counts this many players online (a closed connection is
+    // seen a moment after the close).
+    void wait_online(int n) {
+        for (int i = 0; i < 200 && KvJson::get_int(state(), "online") != n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(KvJson::get_int(state(), "online"), n);
     }
 
     // Two players paired by the queue, with their match messages.
