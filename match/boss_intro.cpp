@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/json.h"
+#include "match/board_view.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/label.h"
 #include "platform/text/text_lines.h"
@@ -25,25 +26,6 @@ FigureLook adversary_look(const AdventureConfig& cfg) {
     look["costume"] = KvJson::get_text(cfg, "adv");
     return look;
 }
-
-// The level's backdrop behind the stage.
-class IntroGround : public Control {
-  public:
-    explicit IntroGround(std::string place) : Control("IntroGround"), _place(std::move(place)) {
-        set_mouse_filter(MouseFilter::IGNORE);
-        set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
-    }
-
-  protected:
-    void draw(Canvas& canvas) override {
-        canvas.rect(Rect2(Vec2(), size()),
-                    MouseDraw::ghost() ? Color::hex(0x1B1836) : Color::hex(0x16161A));
-    }
-    void size_changed() override { queue_redraw(); }
-
-  private:
-    std::string _place;
-};
 
 std::unique_ptr<Control> full_rect_slot(const std::string& name) {
     auto c = std::make_unique<Control>(name);
@@ -180,7 +162,10 @@ void BossIntro::size_changed() {
 
 void BossIntro::_fill() {
     while (_bg->get_child_count() > 0) _bg->remove_child(_bg->get_child(0));
-    _bg->add(std::make_unique<IntroGround>(KvJson::get_text(cfg, "theme_id")));
+    auto ground = std::make_unique<BoardView::PlaceGround>(KvJson::get_text(cfg, "theme_id"));
+    ground->set_name("IntroGround");
+    ground->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    _bg->add(std::move(ground));
 
     while (_chip_slot->get_child_count() > 0) _chip_slot->remove_child(_chip_slot->get_child(0));
     _final = KvJson::get_text(cfg, "boss") == "final";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/board_view.h"
 #include "match/game.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
@@ -96,7 +97,7 @@ float PuzzleBar::shake_offset(double left) {
     return float(std::sin((1.0 - k) * TWO_PI * 3.0) * SHAKE_PX * k);
 }
 
-void PuzzleBar::setup(Game* game, Control* board, Sfx* sfx) {
+void PuzzleBar::setup(Game* game, BoardView* board, Sfx* sfx) {
     _game = game;
     _board = board;
     _sfx = sfx;

@@ -19,6 +19,7 @@
 #include "platform/gui/panel_container.h"
 #include "ui/ui.h"
 
+class BoardView;
 class Button;
 class Game;
 class Label;
@@ -44,7 +45,7 @@ class PuzzleBar : public Control {
     static float shake_offset(double left);
 
     // Joins the controller, the board view (whose position the shake moves) and the sounds.
-    void setup(Game* game, Control* board, Sfx* sfx);
+    void setup(Game* game, BoardView* board, Sfx* sfx);
     // The counter and the buttons, from the controller.
     void refresh();
     // Places the parts in full (the display's board area), given the safe insets.
@@ -71,7 +72,7 @@ class PuzzleBar : public Control {
     void _stop_shake();
 
     Game* _game = nullptr;
-    Control* _board = nullptr;
+    BoardView* _board = nullptr;
     Sfx* _sfx = nullptr;
     PanelContainer* _moves_panel = nullptr;
     Label* _moves = nullptr;
