@@ -6,6 +6,7 @@
 #include "core/run.h"
 #include "core/tr.h"
 #include "match/game.h"
+#include "match/run_pause.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
 #include "platform/gui/center_container.h"
@@ -49,6 +50,7 @@ void Launcher::install() {
 }
 
 void Launcher::ready() {
+    set_process_unhandled_input(true);
     set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
     auto bg = std::make_unique<ColorRect>(UI::BG, "Backdrop");
     bg->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
@@ -184,7 +186,7 @@ void Launcher::adventure() {
         return;
     }
     if (phase == "bonus" || phase == "recruit") {
-        KvLog::info("Launcher: the run waits for its reward choice");
+        open_run_pause();
         return;
     }
     Save::set_run(KvRun::new_run(_random_seed(), 0, Save::run_line()));
@@ -211,6 +213,32 @@ void Launcher::online() {
         _queue(*link);
     else if (link->state() == "idle" || link->state() == "retry")
         link->open();
+}
+
+RunPause* Launcher::open_run_pause() {
+    if (auto* shown = dynamic_cast<RunPause*>(get_node("RunPause"))) return shown;
+    auto pause = std::make_unique<RunPause>();
+    pause->set_name("RunPause");
+    RunPause* p = add(std::move(pause));
+    p->done.connect(this, [this] {
+        Session::run_play = true;
+        Session::resume = false;
+        _play();
+    });
+    p->leave.connect(this, [this, p] {
+        // The screen may still be handing its signal out: free it at the end of the frame.
+        p->hide();
+        p->queue_free();
+    });
+    return p;
+}
+
+void Launcher::unhandled_input(const InputEvent& event) {
+    if (event.kind != InputKind::BACK || !event.pressed) return;
+    if (auto* shown = dynamic_cast<RunPause*>(get_node("RunPause"))) {
+        if (get_tree()) get_tree()->set_input_as_handled();
+        shown->leave.emit();
+    }
 }
 
 void Launcher::_queue(Online& link) {

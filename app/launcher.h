@@ -8,7 +8,8 @@
 // play screen, which is the stand-in play screen with a match controller
 // started from what it took. The online entry opens the shared link, keeps it
 // across reconnections, queues once welcomed and hands the held link over when
-// the server pairs the player; "Annuler" closes it.
+// the server pairs the player; "Annuler" closes it. A run waiting for its reward
+// choice opens the reward screen over the home instead.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 class Button;
 class Game;
 class Online;
+class RunPause;
 
 class Launcher : public Control {
   public:
@@ -50,11 +52,16 @@ class Launcher : public Control {
     void adventure();
     void online();
     void cancel_online();
+    // The run reward screen over the home for a run waiting in a reward phase (the one
+    // already shown, if any): its done plays the next level, its leave closes it.
+    RunPause* open_run_pause();
 
     // The button of that text key, or null.
     Button* button(const std::string& key) const;
 
     void ready() override;
+    // The back request closes the reward screen.
+    void unhandled_input(const InputEvent& event) override;
 
   private:
     void start_easy() { start("easy"); }

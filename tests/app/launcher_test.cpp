@@ -7,6 +7,7 @@
 #include "app/launcher.h"
 #include "core/run.h"
 #include "match/game.h"
+#include "match/run_pause.h"
 #include "platform/gui/button.h"
 #include "platform/testing/test_app.h"
 #include "services/save.h"
@@ -143,15 +144,55 @@ TEST_F(LauncherTest, EachEntryHandsOverItsValuesAndStartsItsMatch) {
     }
 }
 
-TEST_F(LauncherTest, RunWaitingForItsRewardStaysHome) {
+TEST_F(LauncherTest, RunWaitingForItsRewardOpensTheRewardScreenOverHome) {
     RunRecord run = KvRun::new_run(8);
     KvRun::finish_level(run, true, false, 0, 3);
     ASSERT_EQ(KvRun::phase_of(run), "bonus");
     Save::set_run(run);
     Launcher* l = home();
     l->adventure();
+    l->adventure();
     app->step(2);
     EXPECT_EQ(app->tree().current_screen()->name(), "Home");
+    int shown = 0;
+    for (const auto& child : l->children()) shown += child->name() == "RunPause" ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "a second press does not stack a second reward screen";
+
+    app->back();
+    app->step(2);
+    EXPECT_EQ(app->find("RunPause"), nullptr) << "the back request closes the reward screen";
+    EXPECT_EQ(KvRun::phase_of(Save::run()), "bonus") << "leaving keeps the run as saved";
+}
+
+TEST_F(LauncherTest, RunPlaysLevelAfterLevelThroughTheRewardScreen) {
+    Save::set_run(KvRun::new_run(8));
+    home()->adventure();
+    LaunchedPlay* p = play();
+    for (int level = 0; level < 3; level++) {
+        ASSERT_NE(p, nullptr) << "level " << level;
+        ASSERT_EQ(p->kind(), "run") << "level " << level;
+        ASSERT_NE(p->game(), nullptr);
+        EXPECT_EQ(KvRun::level_of(Save::run()), level);
+
+        // The level is won as the controller records it, then home again.
+        RunRecord won = Save::run();
+        KvRun::finish_level(won, true, false, 3, 3);
+        Save::set_run(won);
+        const std::string phase = KvRun::phase_of(won);
+        ASSERT_TRUE(phase == "bonus" || phase == "recruit") << phase;
+
+        home()->adventure();
+        app->step(2);
+        auto* pause = app->find<RunPause>("RunPause");
+        ASSERT_NE(pause, nullptr) << "level " << level;
+        const std::vector<std::string> ids = KvRun::choices(Save::run());
+        ASSERT_FALSE(ids.empty());
+        ASSERT_TRUE(pause->choose(ids.front()));
+        app->run_for(RunPause::FLY_S + RunPause::DONE_DELAY_S + 0.2);
+        p = play();
+        EXPECT_EQ(KvRun::level_of(Save::run()), level + 1) << "done starts the next level";
+        EXPECT_EQ(KvRun::phase_of(Save::run()), "play");
+    }
 }
 
 TEST_F(LauncherTest, ATappedButtonLaunches) {
