@@ -258,14 +258,17 @@ void Launcher::cancel_online() {
 void LaunchedPlay::ready() {
     StandInPlay::ready();
     const std::string& k = kind();
-    if (k.empty() || k == "online") return;
+    Online* link = dynamic_cast<Online*>(Session::online.get());
+    if (k.empty() || (k == "online" && !link)) return;
     auto g = std::make_unique<Game>();
     _game = g.get();
     add_child(std::move(g));
     _game->quick = quick();
     // The stand-in shows no versus card: nothing to wait for.
     _game->vs_done = true;
-    if (k == "tutorial") {
+    if (k == "online") {
+        _game->start_online(*link, online_match());
+    } else if (k == "tutorial") {
         _game->start_tutorial();
     } else if (k == "puzzle") {
         if (!_game->start_puzzle(puzzle())) Screens::go(get_tree(), Screens::HOME);

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/run.h"
 #include "platform/scene/scene_tree.h"
+#include "services/online.h"
 #include "services/run_progress.h"
 #include "services/save.h"
 #include "services/t.h"
@@ -43,6 +44,14 @@ void Game::_clear_for_start() {
     bark_memo = BarkMemo{};
     hand = -1;
     _tuto_move = false;
+    _inbox.clear();
+    _turn_left = -1.0;
+    _warned = false;
+    _leave_left = -1.0;
+    _lost_left = -1.0;
+    _bad_loads = 0;
+    over_reason = "rules";
+    final_winner = -1;
 }
 
 void Game::start_new(int64_t seed, const std::string& difficulty) {
@@ -205,7 +214,10 @@ void Game::_stop_search() {
 }
 
 void Game::process(double delta) {
-    if (phase == "thinking") _cpu_step(delta);
+    if (online)
+        _online_frame(delta);
+    else if (phase == "thinking")
+        _cpu_step(delta);
 }
 
 void Game::_cpu_step(double delta) {
@@ -252,9 +264,10 @@ bool Game::play(int col, bool up) {
         return true;
     }
     if (online) {
-        // The move is applied when the server relays it.
+        // The move is applied when the server relays it; a local pass is never sent.
         phase = "sent";
         changed.emit();
+        online->send(Json{{"t", "move"}, {"col", col}, {"up", up}, {"n", state->moves_played()}});
         return true;
     }
     _apply(col, up);
@@ -299,6 +312,7 @@ void Game::animation_done() {
             message.emit(T::t(WARNING_TEXT), "warning");
     }
     _begin_turn();
+    if (online) _drain();
 }
 
 void Game::_offer_bark() {
@@ -339,9 +353,13 @@ void Game::_finish() {
         game_over.emit(KvBoard::TEAM_BLUE);
         return;
     }
+    if (online) {
+        _end_online(state ? state->winner : -1, "rules");
+        return;
+    }
     phase = "over";
     hand = -1;
-    if (!online) _record_end();
+    _record_end();
     changed.emit();
     game_over.emit(state ? state->winner : -1);
 }
@@ -505,4 +523,231 @@ void Game::_rebuild(const std::vector<HistoryEntry>& kept) {
 
 std::string Game::difficulty() const {
     return state ? state->difficulty : std::string("easy");
+}
+
+// Online ------------------------------------------------------------------------------
+
+void Game::start_online(Online& link, const Json& match) {
+    _clear_for_start();
+    online = link.weak_as<Online>();
+    link.moved.connect(this, [this](const Json& m) { _on_moved(m); });
+    link.matched.connect(this, [this](const Json& m) { _on_matched(m); });
+    link.welcomed.connect(this, [this](const std::string&, int, bool in) { _on_welcomed(in); });
+    link.over.connect(this, [this](int w, const std::string& r) { _on_over(w, r); });
+    link.failed.connect(this, [this](const std::string& code) { _on_failed(code); });
+    link.link_lost.connect(this, [this] { _on_link_lost(); });
+    link.update_required.connect(this, [this](const std::string& url) {
+        update_url = url;
+        _end_online(-1, "update");
+    });
+    link.opp_gone.connect(this, [this](double) {
+        message.emit(T::t(KV_TR("Ton adversaire a perdu la connexion")), ONLINE_KIND);
+    });
+    link.opp_back.connect(this,
+                          [this] { message.emit(T::t(KV_TR("Il est revenu")), ONLINE_KIND); });
+    link.persist = true;
+    const bool loaded = _load_match(match);
+    online_match_ranked = Online::match_ranked(match);
+    // Only now: what arrived during the screen switch is taken by these handlers.
+    link.held = false;
+    if (loaded) {
+        _begin_turn();
+    } else {
+        ++_bad_loads;
+        _resync();
+    }
+}
+
+bool Game::_loadable(const Json& match) {
+    // A side other than 0 or 1, or a history the rules do not replay in full, is not loaded.
+    const int64_t you = KvJson::as_int(KvJson::get(match, "you"), -1);
+    const Json history = Online::match_history(match);
+    const KvGame g = KvGame::replay(Online::match_seed(match), "online", history);
+    if ((you == 0 || you == 1) && g.moves_played() == static_cast<int>(history.size())) return true;
+    KvLog::errorf("Game: a match message that does not load (side %lld, %d of %zu moves)",
+                  static_cast<long long>(you), g.moves_played(), history.size());
+    return false;
+}
+
+bool Game::_load_match(const Json& match) {
+    if (!_loadable(match)) return false;
+    _bad_loads = 0;
+    human = static_cast<int>(KvJson::as_int(KvJson::get(match, "you"), 0));
+    opp_name = Online::match_opp(match);
+    _game = KvGame::replay(Online::match_seed(match), "online", Online::match_history(match));
+    state = &*_game;
+    _inbox.clear();
+    _set_clock(Online::match_deadline_s(match));
+    return true;
+}
+
+void Game::_set_clock(double seconds) {
+    _turn_left = seconds;
+    _warned = false;
+}
+
+void Game::_online_frame(double delta) {
+    if (phase == "over") return;
+    if (_turn_left >= 0.0) _turn_left -= delta;
+    if (phase == "select" && !_warned && _turn_left >= 0.0 && _turn_left <= WARN_LEFT_S) {
+        _warned = true;
+        message.emit(T::f(KV_TR("Plus que %d secondes pour jouer"), Json::array({5})), ONLINE_KIND);
+    }
+    if (_leave_left >= 0.0) {
+        _leave_left -= delta;
+        if (_leave_left <= 0.0) {
+            _end_online(1 - human, "abandon");
+            return;
+        }
+    }
+    if (_lost_left >= 0.0) {
+        _lost_left -= delta;
+        if (_lost_left <= 0.0) _end_online(-1, "lost");
+    }
+}
+
+bool Game::_over_queued() const {
+    for (const auto& e : _inbox)
+        if (e.first == "over") return true;
+    return false;
+}
+
+void Game::_on_moved(const Json& msg) {
+    if (phase == "over") return;
+    _set_clock(Online::move_deadline_s(msg));
+    if (_inbox.size() >= INBOX_MAX) {
+        // A server that floods the inbox is out of step: ask for the whole match.
+        _resync();
+        return;
+    }
+    _inbox.emplace_back("move", msg);
+    _drain();
+}
+
+void Game::_on_over(int winner, const std::string& reason) {
+    if (phase == "over") return;
+    if (winner < -1 || winner > 2) winner = -1;
+    // While syncing nothing drains: the end is taken at once rather than left waiting.
+    if (phase == "syncing") {
+        _end_online(winner, reason);
+        return;
+    }
+    _inbox.emplace_back("over", Json::array({winner, reason}));
+    _drain();
+}
+
+void Game::_drain() {
+    while (!_inbox.empty() && phase != "animating" && phase != "over" && phase != "syncing") {
+        const std::pair<std::string, Json> e = _inbox.front();
+        _inbox.erase(_inbox.begin());
+        if (e.first == "over") {
+            _end_online(static_cast<int>(KvJson::as_int(e.second[0], -1, -1, 2)),
+                        KvJson::as_text(e.second[1], "rules"));
+            return;
+        }
+        _server_move(e.second);
+    }
+}
+
+void Game::_server_move(const Json& msg) {
+    const int n = Online::move_n(msg);
+    const int team = Online::move_team(msg);
+    const int col = Online::move_col(msg);
+    if (!state || n != state->moves_played() || team != state->turn || !state->is_legal(col)) {
+        _resync();
+        return;
+    }
+    if (Online::move_auto(msg) && team == human)
+        message.emit(T::t(KV_TR("Coup joué pour toi")), ONLINE_KIND);
+    _apply(col, Online::move_up(msg));
+}
+
+void Game::_resync() {
+    _inbox.clear();
+    phase = "syncing";
+    changed.emit();
+    if (online) online->resync();
+}
+
+void Game::_on_matched(const Json& msg) {
+    online_match_ranked = Online::match_ranked(msg);
+    if (phase == "over") return;
+    _lost_left = -1.0;
+    if (!_loadable(msg)) {
+        // Nothing loadable: ask again, but not for ever.
+        if (++_bad_loads >= BAD_LOADS_MAX)
+            _end_online(-1, "lost");
+        else
+            _resync();
+        return;
+    }
+    _bad_loads = 0;
+    const Json history = Online::match_history(msg);
+    bool same = state && static_cast<int>(history.size()) == state->moves_played();
+    for (size_t i = 0; same && i < history.size(); ++i) {
+        const HistoryEntry& local = state->history[i];
+        const Json& e = history[i];
+        same = e.is_array() && e.size() >= 2 && KvJson::as_int(e[0], INT64_MIN) == local.col &&
+               e[1].is_boolean() && e[1].get<bool>() == local.up;
+    }
+    if (same) {
+        _inbox.clear();
+        _set_clock(Online::match_deadline_s(msg));
+        if (phase == "animating") return;
+    } else {
+        _load_match(msg);
+        rebuilt.emit();
+    }
+    _begin_turn();
+}
+
+void Game::_on_welcomed(bool in_match) {
+    _lost_left = -1.0;
+    if (in_match || phase == "over") return;
+    // No match on the server any more: in "syncing" no match message will come.
+    if (phase == "syncing") {
+        _end_online(-1, "lost");
+        return;
+    }
+    if (!_over_queued()) _inbox.emplace_back("over", Json::array({-1, "lost"}));
+    _drain();
+}
+
+void Game::_on_failed(const std::string& code) {
+    if (code == "replaced") {
+        _end_online(-1, "lost");
+        return;
+    }
+    if (phase == "sent") _resync();
+}
+
+void Game::_on_link_lost() {
+    if (phase == "over") return;
+    _lost_left = LINK_LOST_S;
+    message.emit(T::t(KV_TR("Connexion perdue, on réessaie")), ONLINE_KIND);
+}
+
+void Game::abandon() {
+    if (!online || phase == "over") return;
+    _leave_left = online->send(Json{{"t", "leave"}}) ? LEAVE_WAIT_S : 0.001;
+}
+
+void Game::_end_online(int winner, const std::string& reason) {
+    if (phase == "over") return;
+    if (winner == human) _chest_for_ranked_win();
+    if (reason == "rules")
+        Save::record_ranked(winner == KvGame::DRAW ? "d" : (winner == human ? "w" : "l"));
+    over_reason = reason;
+    final_winner = winner;
+    _inbox.clear();
+    if (online) online->persist = false;
+    phase = "over";
+    hand = -1;
+    changed.emit();
+    game_over.emit(winner);
+}
+
+void Game::_chest_for_ranked_win() {
+    if (!online || !online_match_ranked || !state || state->winner != human) return;
+    if (Save::record_ranked_win() <= 3) Save::add_chest("metal");
 }

@@ -34,6 +34,8 @@
 #include "platform/base/signal.h"
 #include "platform/scene/node.h"
 
+class Online;
+
 class Game : public Node {
   public:
     static constexpr double CPU_SHOW_S = 0.55;
@@ -76,7 +78,7 @@ class Game : public Node {
     int puzzle_index = -1;
     KvBoard puzzle_start;
     // The online link of an online match; none offline.
-    Weak<Node> online;
+    Weak<Online> online;
     BarkMemo bark_memo;
 
     Signal<> changed;
@@ -100,6 +102,21 @@ class Game : public Node {
     bool start_puzzle(int index) { return start_puzzle(index, KvPuzzle::load_series()); }
     void start_tutorial();
     bool resume(const GameRecord& record);
+    // The online match of a match message, over the link (held until the handlers listen).
+    void start_online(Online& link, const Json& match);
+
+    // Online fields.
+    std::string opp_name;
+    bool online_match_ranked = false;
+    // "rules", "abandon", "timeout", "gone", "lost", "update".
+    std::string over_reason = "rules";
+    int final_winner = -1;
+    std::string update_url;
+    static constexpr size_t INBOX_MAX = 64;
+    static constexpr int BAD_LOADS_MAX = 3;
+    // The local player gives the online match up.
+    void abandon();
+    double turn_left() const { return _turn_left; }
 
     bool play(int col, bool up);
     void animation_done();
@@ -158,6 +175,22 @@ class Game : public Node {
     void _record_end();
     void _finish_run_level(int winner);
     void _push_progress();
+    static bool _loadable(const Json& match);
+    bool _load_match(const Json& match);
+    void _set_clock(double seconds);
+    void _online_frame(double delta);
+    void _drain();
+    void _server_move(const Json& msg);
+    void _resync();
+    void _on_moved(const Json& msg);
+    void _on_over(int winner, const std::string& reason);
+    void _on_matched(const Json& msg);
+    void _on_welcomed(bool in_match);
+    void _on_failed(const std::string& code);
+    void _on_link_lost();
+    void _end_online(int winner, const std::string& reason);
+    void _chest_for_ranked_win();
+    bool _over_queued() const;
     uint64_t _ticks_ms() const;
 
     std::optional<KvGame> _game;
@@ -175,4 +208,12 @@ class Game : public Node {
     bool _recorded = false;
     // The run line whose progress goes to the server once the match in course is erased.
     std::string _push_line;
+    // Server events waiting: ["move", message] or ["over", [winner, reason]].
+    std::vector<std::pair<std::string, Json>> _inbox;
+    double _turn_left = -1.0;
+    bool _warned = false;
+    double _leave_left = -1.0;
+    double _lost_left = -1.0;
+    // Match messages in a row that could not be loaded.
+    int _bad_loads = 0;
 };

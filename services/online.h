@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/scene/node.h"
 #include "platform/base/signal.h"
+#include "platform/scene/node.h"
 
 class SceneTree;
 class WebSocketClient;
@@ -60,10 +60,10 @@ class Online : public Node {
     void open();
     bool is_open() const { return _state == "open"; }
     bool is_welcomed() const { return is_open() && _welcomed; }
-    // One compact text frame; false unless open.
-    bool send(const Json& msg);
+    // One compact text frame; false unless open. Virtual so a test link can record it.
+    virtual bool send(const Json& msg);
     // The hello again on the open link.
-    void resync();
+    virtual void resync();
     // Persist and held off, state "idle", socket closed normally and released; no signal.
     void close_link();
     // Dispatches one parsed server object.
