@@ -124,7 +124,9 @@ TEST_F(Draw, TheTossedCarton) {
     // A quarter of the way through its flight it has turned a quarter.
     figure(c, "toss", MouseDraw::BOX_CARRY, "", MouseDraw::no_look(), "", false, 0.3525f);
     for (const CanvasCommand* cmd : textures(c))
-        if (cmd->texture == carton) EXPECT_NEAR(cmd->transform.x.x, 0.0f, 0.05f * S / p.h);
+        if (cmd->texture == carton) {
+            EXPECT_NEAR(cmd->transform.x.x, 0.0f, 0.05f * S / p.h);
+        }
 }
 
 TEST_F(Draw, SetsOfCartonsAroundTheFigure) {
@@ -267,7 +269,9 @@ TEST_F(Draw, TheArmbandShowsTheSideOfAFigureWithoutHelmet) {
         EXPECT_EQ(count(c, CanvasOp::POLYGON), k.band ? 1 : 0) << k.costume << " " << k.hat;
         if (k.band) {
             for (const CanvasCommand& cmd : c.commands())
-                if (cmd.op == CanvasOp::POLYGON) EXPECT_EQ(cmd.color, UI::team_color(0));
+                if (cmd.op == CanvasOp::POLYGON) {
+                    EXPECT_EQ(cmd.color, UI::team_color(0));
+                }
         }
     }
 }

@@ -66,7 +66,9 @@ TEST_F(Rig, CompletenessFollowsTheRequiredEntries) {
         EXPECT_EQ(PuppetDraw::rig_complete(r), c.complete) << c.what;
         use(r);
         EXPECT_EQ(PuppetDraw::whole(), c.complete) << c.what;
-        if (c.complete) EXPECT_TRUE(PuppetDraw::_puppet(PuppetDraw::CHIBI)) << c.what;
+        if (c.complete) {
+            EXPECT_TRUE(PuppetDraw::_puppet(PuppetDraw::CHIBI)) << c.what;
+        }
     }
     use(Json("not an object"));
     EXPECT_FALSE(PuppetDraw::whole());
@@ -158,7 +160,9 @@ TEST_F(Rig, CostumeStringsDressACopyLeftToRight) {
         EXPECT_EQ(p->torso.tex, c.torso) << c.costume;
         EXPECT_EQ(p->torso.cloth, c.cloth) << c.costume;
         EXPECT_EQ(p->helmet.has_value(), c.helmet) << c.costume;
-        if (!c.helmet) EXPECT_EQ(p->top, Vec2()) << c.costume;
+        if (!c.helmet) {
+            EXPECT_EQ(p->top, Vec2()) << c.costume;
+        }
     }
     // The female body: her hair as her only face, else her own faces.
     const PuppetDraw::Puppet* carre = PuppetDraw::_puppet_for("ouvriere@carre", PuppetDraw::REAL);
