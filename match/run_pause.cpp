@@ -7,6 +7,7 @@
 #include "core/adventure.h"
 #include "core/recruits.h"
 #include "core/run.h"
+#include "match/board_view.h"
 #include "match/item_show.h"
 #include "match/member.h"
 #include "match/rosette.h"
@@ -15,7 +16,6 @@
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
 #include "platform/gui/center_container.h"
-#include "platform/gui/color_rect.h"
 #include "platform/gui/grid_container.h"
 #include "platform/gui/label.h"
 #include "platform/gui/margin_container.h"
@@ -45,31 +45,10 @@ constexpr double STICKER_FADE_S = 0.12;
 constexpr double STICKER_GROW_S = 0.3;
 constexpr double STICKER_DELAY_S = 0.3;
 
-// The backdrop colour of each place; any other id uses the first row.
-struct PlaceColor {
-    std::string_view id;
-    Color bg;
-};
-constexpr std::array<PlaceColor, 11> PLACE_COLORS{{
-    {"", Color::hex(0x16161A)},
-    {"quai", Color::hex(0x1C1814)},
-    {"racks", Color::hex(0x1C1A12)},
-    {"froid", Color::hex(0x121820)},
-    {"siege_y", Color::hex(0x14171E)},
-    {"spacez", Color::hex(0x1C1614)},
-    {"orbite", Color::hex(0x12141E)},
-    {"boutique", Color::hex(0x1D1517)},
-    {"ouvertia", Color::hex(0x121B17)},
-    {"usine_puces", Color::hex(0x13161D)},
-    {"porte_etoiles", Color::hex(0x14121E)},
-}};
-
 // The place backdrop behind the screen.
 std::unique_ptr<Control> place_ground(const std::string& theme) {
-    Color bg = PLACE_COLORS[0].bg;
-    for (const PlaceColor& p : PLACE_COLORS)
-        if (p.id == theme) bg = p.bg;
-    auto ground = std::make_unique<ColorRect>(bg, "PauseGround");
+    auto ground = std::make_unique<BoardView::PlaceGround>(theme);
+    ground->set_name("PauseGround");
     ground->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
     ground->set_mouse_filter(Control::MouseFilter::IGNORE);
     return ground;
