@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/launcher.h"
+#include "match/play.h"
 #include "platform/device/files.h"
 #include "platform/shell/app.h"
 #include "platform/shell/app_options.h"
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
     Save::set_folder(Files::user_root());
     // Sheet bakes queued by the screens run from the tree's frames.
     GhostPieces::attach(&app.tree());
-    // Stand-ins with the match launcher until the home and play screens exist.
+    // The stand-in home with the match launcher until the home screen exists; the real play screen.
     Launcher::install();
+    Screens::set_factory(Screens::PLAY, [] { return std::make_unique<Play>(); });
     app.tree().set_screen_now(std::make_unique<Boot>());
     const int status = app.run();
     if (!app.screenshot_written().empty())

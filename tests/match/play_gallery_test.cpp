@@ -1,0 +1,92 @@
+// Gallery of the play screen: a free match at its start, a run level with its
+// hearts and portrait, a puzzle board and the tutorial with its bar and a toast,
+// at a phone size with a notch and at desktop sizes, written as PNG pages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/run.h"
+#include "match/game.h"
+#include "match/hud.h"
+#include "match/play.h"
+#include "platform/testing/test_app.h"
+#include "services/save.h"
+#include "services/screens.h"
+#include "services/session.h"
+
+namespace {
+
+struct Size {
+    const char* name;
+    Vec2 window;
+    Rect2 safe;
+};
+const Size PHONE{"phone", {1688, 780}, {94, 0, 1688 - 188, 780 - 42}};
+const Size DESKTOP{"desktop", {1280, 800}, {0, 0, 1280, 800}};
+const Size FULL_HD{"1920", {1920, 1080}, {0, 0, 1920, 1080}};
+
+Image shot(const Size& size, const std::function<void()>& set,
+           const std::function<void(Play&, TestApp&)>& then = nullptr) {
+    TestApp app(1.0 / 60.0, size.window);
+    Save::set_files(nullptr);
+    Save::set_clock(nullptr);
+    Save::set_folder(app.user_dir());
+    Session::reset();
+    Screens::set_factory(Screens::HOME, [] { return std::make_unique<Node>("Home"); });
+    if (size.safe.position.x > 0) {
+        app.display().set_headless(false);
+        app.display().set_touchscreen(true);
+        app.display().set_safe_area(size.safe);
+    }
+    set();
+    Play* p = app.open_screen(std::make_unique<Play>());
+    app.step(20);
+    if (then) then(*p, app);
+    Image out = app.screenshot();
+    Screens::set_factory(Screens::HOME, nullptr);
+    return out;
+}
+
+void write(const Image& img, const std::string& file) {
+    ASSERT_GT(img.width(), 0) << "no headless GL";
+    const std::string path = std::string(KV_BINARY_DIR) + "/" + file + ".png";
+    EXPECT_TRUE(img.save_png(path)) << path;
+}
+
+void run_level() {
+    Save::set_run(KvRun::new_run(4242, 0, "brasko"));
+    RunRecord run = Save::run();
+    run["lives"] = 2;
+    Save::set_run(run);
+    Session::run_play = true;
+    Session::quick = true;
+}
+
+TEST(PlayGallery, Pages) {
+    for (const Size* size : {&PHONE, &DESKTOP}) {
+        const std::string tag = size->name;
+        write(shot(*size, [] {}), "play-free-" + tag);
+        write(shot(*size, run_level), "play-run-" + tag);
+        write(shot(*size, [] { Session::puzzle = 0; }), "play-puzzle-" + tag);
+        write(shot(
+                  *size, [] { Session::tutorial = true; },
+                  [](Play& p, TestApp& app) {
+                      p.game->message.emit("Cette colonne est verrouillée un tour.", "tuto");
+                      app.step(5);
+                  }),
+              "play-tutorial-" + tag);
+        write(shot(
+                  *size,
+                  [] {
+                      Save::set_run(KvRun::new_run(4242, 0, "brasko"));
+                      Session::run_play = true;
+                  },
+                  [](Play&, TestApp& app) { app.step(2); }),
+              "play-vs-card-" + tag);
+    }
+    write(shot(FULL_HD, [] {}), "play-free-1920");
+}
+
+} // namespace
