@@ -540,6 +540,8 @@ void Hud::BandHead::draw(Canvas& canvas) {
     const Vec2 s = size();
     if (s.y <= 0) return;
     const float f = float(facing);
+    // The control's clip cuts its children only; its own drawing is cut here.
+    canvas.push_clip(Rect2(Vec2(), s));
     if (MouseDraw::ghost()) {
         const float gs = s.y / GHOST_SPAN;
         const Vec2 c(s.x / 2 - f * GHOST_DX * gs, s.y * 0.5f + GHOST_MID * gs - 0.5f * gs);
@@ -551,6 +553,7 @@ void Hud::BandHead::draw(Canvas& canvas) {
         MouseDraw::draw(canvas, c, hs, team, "stand", f, 1.0f, 0.0f, 0.0f, false,
                         MouseDraw::BOX_NONE, cosm);
     }
+    canvas.pop_clip();
 }
 
 // VsCard --------------------------------------------------------------------------------
