@@ -159,6 +159,11 @@ void Hud::attach(Game* g, BoardView* b, Sfx* s) {
     b->escaped.connect(this, [this](int team) { _on_escaped(team); });
     b->pulled.connect(this, [this](int col, bool up) { _on_pulled(col, up); });
     b->locked_touched.connect(this, [this](int col) { _on_locked(col); });
+    g->game_over.connect(this, [this](int winner) { _on_game_over(winner); });
+    if (get_tree())
+        get_tree()->input_observed.connect(this,
+                                           [this](const InputEvent& e) { _observe_press(e); });
+    set_process_unhandled_input(true);
     relayout();
 }
 
@@ -480,43 +485,11 @@ void Hud::refresh_tutorial() {
     }
 }
 
-// Pause -------------------------------------------------------------------------
-
-void Hud::open_menu() {
-    if (!sheet) return;
-    if (sfx) sfx->play("tap");
-    sheet->card = false;
-    sheet->clear_body();
-    auto resume = UI::button(T::t("Reprendre"), true);
-    resume->set_name("Resume");
-    resume->pressed.connect(this, [this] { sheet->close(); });
-    sheet->body->add(std::move(resume));
-    sheet->set_corner(Sheets::help_corner([this] {
-        sheet->clear_body();
-        Sheets::help_body(*sheet,
-                          game && game->online ? Sheets::online_rules(_player()) : Sheets::rules());
-        auto close = UI::button(T::t("Fermer"), true);
-        close->pressed.connect(this, [this] { sheet->close(); });
-        sheet->body->add(std::move(close));
-        sheet->open(T::t("Comment jouer"));
-    }));
-    sheet->open(T::t("Pause"));
-}
-
-void Hud::back_requested() {
-    if (!_attached) return;
-    if (sheet->is_open() && sheet->card) return;
-    if (sheet->is_open()) {
-        sheet->close();
-        return;
-    }
-    open_menu();
-}
-
 // Frame ---------------------------------------------------------------------------------
 
 void Hud::process(double delta) {
     _beat(delta);
+    _count_down_arm(delta);
     if (_toast_left > 0) {
         _toast_left -= delta;
         if (_toast_left <= 0) toast->hide();

@@ -17,11 +17,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/adventure.h"
+#include "core/run.h"
 #include "platform/base/rect2.h"
 #include "platform/base/signal.h"
 #include "platform/gui/control.h"
+#include "platform/gui/panel_container.h"
 #include "rendering/cosmetics_view.h"
 #include "ui/ui.h"
 
@@ -31,7 +34,6 @@ class Button;
 class ColorRect;
 class Game;
 class Label;
-class PanelContainer;
 class Sfx;
 class Sheet;
 
@@ -73,6 +75,7 @@ class Hud : public Control {
 
     class BandHead;
     class VsCard;
+    class EndBubble;
 
     Hud();
     ~Hud() override;
@@ -122,11 +125,56 @@ class Hud : public Control {
     Control* band_face() const { return _band_face; }
     double toast_left() const { return _toast_left; }
 
-    // Sheets of the pause menu; filled in by the pause issue's rows.
+    // Back request and pause --------------------------------------------------------------
+
+    // "home" (the reward screen leaves), "card" (an end card: nothing), "close" (the open
+    // sheet closes) or "pause" (the pause sheet opens); the first that applies.
+    std::string go_back();
+    // The pause sheet (also the menu button's action).
     void open_menu();
+    // The rules in the sheet, the online ones for the player's team in an online match.
+    void open_help();
+    // Restarting the level would end the run: a hardcore line or one life left.
+    static bool restarts_adventure(const RunRecord& run);
+    void restart_from_pause();
+    void restart_adventure_from_pause();
+    void abandon_run_from_pause();
+    // A two-touch button is armed, time is left and the button still exists.
+    bool restart_armed() const;
+    // Arms the pause sheet's level-restart button as a first touch would.
+    void arm_restart();
+    void disarm_restart();
+    // The pause sheet's level-restart button, or null.
+    Button* restart_button() const { return _restart_btn; }
+    bool confirming() const { return _confirm; }
+
+    // End of the match and leaving it ----------------------------------------------------
+
+    // The end sound of a match.
+    static std::string end_sound(bool in_run, const std::string& phase, bool draw, bool won);
+    // A normal button with a small "pub" tag in its top right corner.
+    static std::unique_ptr<Button> ad_button(const std::string& text, const std::string& node_name);
+    bool end_scheduled() const { return _end_scheduled; }
+    // Builds and shows the card of the ended match now.
+    void show_end_card(int winner);
+
+    void _new_game();
+    void _go_home();
+    void _next_puzzle();
+    void _go_puzzles();
+    void _again_online();
+    void _retry_run_level();
+    void _new_run_after_end(bool quick = false, const std::string& line = "");
+    void _new_run_after_end_fresh() { _new_run_after_end(false); }
+    void _new_run_after_end_quick() { _new_run_after_end(true); }
+    // After a won level: the reward screen; until it exists, the lobby shows the run waiting.
+    void _open_run_pause();
+    void _open_won_chest();
+    void _leave_ended_run();
+    void _revive_run();
 
     void process(double delta) override;
-    void back_requested() override;
+    void unhandled_input(const InputEvent& event) override;
 
   protected:
     void enter_tree() override;
@@ -147,6 +195,41 @@ class Hud : public Control {
     std::unique_ptr<Control> _make_pill(int team, bool mine);
     void _beat(double delta);
     int _player() const;
+
+    // Pause parts.
+    void _offline_menu();
+    void _confirm_new();
+    void _clear_end_figures();
+    std::unique_ptr<Button> _two_touch(const std::string& words, const std::string& warning,
+                                       const std::string& node_name, void (Hud::*act)());
+    void _two_touch_press(Button* b, void (Hud::*act)());
+    void _observe_press(const InputEvent& event);
+    void _count_down_arm(double delta);
+
+    // End parts.
+    void _on_game_over(int winner);
+    struct EndCard {
+        std::string title;
+        std::string line;
+        std::string primary;
+        std::string primary_name;
+        void (Hud::*primary_step)() = nullptr;
+        std::unique_ptr<Control> extra;
+        void (Hud::*home_step)() = nullptr;
+        std::vector<std::string> poses;
+        std::vector<std::string> adv_poses;
+        std::string words;
+    };
+    void _show_end_card(EndCard card);
+    void _end_figures(const EndCard& card);
+    void _go(int screen);
+
+    Button* _armed = nullptr;
+    Weak<Node> _armed_life;
+    double _arm_left = 0.0;
+    Button* _restart_btn = nullptr;
+    bool _confirm = false;
+    bool _end_scheduled = false;
 
     bool _built = false;
     bool _attached = false;
@@ -218,4 +301,13 @@ class Hud::VsCard : public Control {
     double _t = 0.0;
     bool _closing = false;
     double _close_t = 0.0;
+};
+
+// Hud::EndBubble: the adversary's last word over the end card, its tail pointing right.
+class Hud::EndBubble : public PanelContainer {
+  public:
+    explicit EndBubble(const std::string& text);
+
+  protected:
+    void draw(Canvas& canvas) override;
 };

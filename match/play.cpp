@@ -103,3 +103,7 @@ void Play::_back_home() {
 void Play::exit_tree() {
     if (sfx) sfx->stop_ambiance();
 }
+
+void Play::back_requested() {
+    if (_started && hud) hud->go_back();
+}

@@ -45,6 +45,8 @@ class Play : public Node {
 
     void ready() override;
     void exit_tree() override;
+    // The phone's back button: the overlay's back request once it is attached.
+    void back_requested() override;
 
   private:
     // Takes the hand-over values; false when the scene must go back home.
