@@ -89,4 +89,78 @@ TEST(PlayGallery, Pages) {
     write(shot(FULL_HD, [] {}), "play-free-1920");
 }
 
+// The pause sheets and the end cards, each at the phone size and on the desktop.
+TEST(PlayGallery, SheetsAndCards) {
+    auto armed = [](Play& p, TestApp& app) {
+        p.hud->open_menu();
+        app.step(30);
+        p.hud->arm_restart();
+        app.step(5);
+    };
+    auto menu = [](Play& p, TestApp& app) {
+        p.hud->open_menu();
+        app.step(30);
+    };
+    auto card = [](int winner, std::function<void(Play&)> shape = nullptr) {
+        return [winner, shape](Play& p, TestApp& app) {
+            p.game->state->escaped = {6, 3};
+            if (shape) shape(p);
+            p.hud->show_end_card(winner);
+            app.step(40);
+        };
+    };
+    auto run_in = [](const std::string& phase, int lives, int won) {
+        return [phase, lives, won] {
+            RunRecord run = KvRun::new_run(4242, std::min(won, 7), "brasko");
+            run["lives"] = lives;
+            Save::set_run(run);
+            Session::run_play = true;
+            Session::quick = true;
+            (void)phase;
+        };
+    };
+    auto phase = [](const std::string& ph, int won) {
+        return [ph, won](Play&) {
+            RunRecord run = Save::run();
+            run["phase"] = ph;
+            run["log"] = Json::array();
+            for (int i = 0; i < won; i++) run["log"].push_back(Json{{"result", "won"}});
+            Save::set_run(run);
+        };
+    };
+    for (const Size* size : {&PHONE, &DESKTOP}) {
+        const std::string tag = size->name;
+        write(shot(
+                  *size, [] {}, menu),
+              "play-pause-free-" + tag);
+        write(shot(
+                  *size, [] { Session::puzzle = 2; }, menu),
+              "play-pause-puzzle-" + tag);
+        write(shot(*size, run_in("play", 3, 3), armed), "play-pause-run-armed-" + tag);
+        write(shot(
+                  *size, [] {},
+                  [](Play& p, TestApp& app) {
+                      p.hud->open_help();
+                      app.step(30);
+                  }),
+              "play-help-" + tag);
+        write(shot(
+                  *size, [] {}, card(0)),
+              "play-end-free-win-" + tag);
+        write(shot(
+                  *size, [] {}, card(2, [](Play& p) { p.game->state->moves_left = 0; })),
+              "play-end-countdown-draw-" + tag);
+        write(shot(
+                  *size, [] { Session::puzzle = 0; },
+                  card(0, [](Play& p) { p.game->puzzle_coins = 6; })),
+              "play-end-puzzle-" + tag);
+        write(shot(*size, run_in("bonus", 3, 2), card(0, phase("bonus", 3))),
+              "play-end-run-level-won-" + tag);
+        write(shot(*size, run_in("lost", 0, 4), card(1, phase("lost", 4))),
+              "play-end-run-lost-" + tag);
+        write(shot(*size, run_in("won", 3, 7), card(0, phase("won", 8))),
+              "play-end-run-won-" + tag);
+    }
+}
+
 } // namespace
