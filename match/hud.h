@@ -32,6 +32,7 @@ class BoardView;
 class BoxContainer;
 class Button;
 class ColorRect;
+class Texture;
 class Game;
 class Label;
 class Sfx;
@@ -274,12 +275,20 @@ class Hud::BandHead : public Control {
 
 // Hud::VsCard: the card that presents a run level's duel before its first turn.
 //
-// Shown from `attach` for a run level that is not a quick restart; it lives
-// VS_S in all, its last VS_FADE_S fading, closes early on a tap, and emits
-// `closed` once per showing. Its clock runs on real time, never faster with
-// quick animations.
+// Shown from `attach` for a run level that is not a quick restart: the place
+// and level on top, the player's worker waving, "VS", the adversary (its own
+// figure, else its portrait, else its initial on a tinted box) sliding in from
+// the right with its name, and its rule lines at the bottom. It lives VS_S in
+// all, its last VS_FADE_S fading, closes early on a tap, and emits `closed`
+// once per showing. Its clock runs on real time, never faster with quick
+// animations.
 class Hud::VsCard : public Control {
   public:
+    static constexpr float MAX_W = 560.0f;
+    static constexpr float MIN_H = 220.0f;
+    static constexpr float MAX_H = 280.0f;
+    static constexpr float SLIDE_PX = 60.0f;
+
     VsCard();
 
     AdventureConfig cfg = AdventureConfig::object();
@@ -291,6 +300,12 @@ class Hud::VsCard : public Control {
     double clock() const { return _t; }
     bool closing() const { return _closing; }
 
+    static Rect2 card_rect(Vec2 vp, const SafeInsets& safe);
+    // "<place> · niveau <n>" of a level's configuration.
+    static std::string title_of(const AdventureConfig& c);
+    // Ease out with a slight overshoot: 0 at 0, 1 at 1.
+    static double _back(double x);
+
     void process(double delta) override;
 
   protected:
@@ -298,9 +313,22 @@ class Hud::VsCard : public Control {
     void gui_input(const InputEvent& event) override;
 
   private:
+    void _prepare();
+
     double _t = 0.0;
     bool _closing = false;
     double _close_t = 0.0;
+    Control* _tape = nullptr;
+    // Made once per showing, so a frame of the card only draws.
+    std::string _title;
+    std::string _name;
+    std::string _initial;
+    std::string _desc;
+    FigureLook _me_look = FigureLook::object();
+    FigureLook _adv_look = FigureLook::object();
+    std::shared_ptr<Texture> _portrait;
+    bool _adv_figure = false;
+    Color _tint = Color::white();
 };
 
 // Hud::EndBubble: the adversary's last word over the end card, its tail pointing right.

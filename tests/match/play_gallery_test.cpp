@@ -85,6 +85,16 @@ TEST(PlayGallery, Pages) {
                   },
                   [](Play&, TestApp& app) { app.step(2); }),
               "play-vs-card-" + tag);
+        write(shot(*size, run_level,
+                   [](Play& p, TestApp& app) {
+                       AdventureConfig cfg = p.game->adventure_cfg;
+                       cfg["adv"] = "inconnu";
+                       cfg["portrait"] = "";
+                       cfg["adv_name"] = "La Contrôleuse";
+                       p.hud->vs->show_card(cfg);
+                       app.step(20);
+                   }),
+              "play-vs-card-no-art-" + tag);
     }
     write(shot(FULL_HD, [] {}), "play-free-1920");
 }

@@ -422,3 +422,43 @@ TEST_F(PlayTest, TutorialKeepsItsBarOnScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VsCardLayout, CardStaysWithinItsBoundsOnEveryScreen) {
+    struct Case {
+        const char* name;
+        Vec2 vp;
+        SafeInsets safe;
+        Rect2 card;
+    };
+    const Case cases[] = {
+        {"phone", {844, 390}, {}, {142, 66.3f, 560, 257.4f}},
+        {"notch", {844, 390}, {47, 0, 47, 21}, {142, 62.73f, 560, 243.54f}},
+        {"narrow", {400, 300}, {}, {16, 40, 368, 220}},
+        {"tall", {1280, 800}, {}, {360, 260, 560, 280}},
+    };
+    for (const Case& c : cases) {
+        const Rect2 r = Hud::VsCard::card_rect(c.vp, c.safe);
+        EXPECT_NEAR(r.position.x, c.card.position.x, 0.01) << c.name;
+        EXPECT_NEAR(r.position.y, c.card.position.y, 0.01) << c.name;
+        EXPECT_NEAR(r.size.x, c.card.size.x, 0.01) << c.name;
+        EXPECT_NEAR(r.size.y, c.card.size.y, 0.01) << c.name;
+    }
+}
+
+TEST(VsCardLayout, AdversarySlidesInWithASlightOvershoot) {
+    EXPECT_DOUBLE_EQ(Hud::VsCard::_back(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(Hud::VsCard::_back(1.0), 1.0);
+    double peak = 0.0;
+    for (int i = 0; i <= 100; i++) peak = std::max(peak, Hud::VsCard::_back(i / 100.0));
+    EXPECT_GT(peak, 1.0) << "it overshoots";
+    EXPECT_LT(peak, 1.2);
+}
+
+TEST(VsCardLayout, TitleNamesThePlaceAndTheLevel) {
+    EXPECT_EQ(Hud::VsCard::title_of(Json{{"theme_name", "Le quai"}, {"level", 2}}),
+              "Le quai · niveau 3");
+}
+
+} // namespace
