@@ -137,6 +137,7 @@ void Hud::attach(Game* g, BoardView* b, Sfx* s) {
     set_meta("sfx", s ? s->weak() : Weak<Node>());
     if (!b->get_parent()) add_child(std::unique_ptr<Control>(b));
     move_child(b, 1);
+    background->set_color(BoardView::place_bg(*b));
     move_child(sheet, -1);
 
     g->message.connect(this, [this](const std::string& text, const std::string& kind) {
