@@ -9,6 +9,8 @@
 #include "core/run.h"
 #include "match/board_view.h"
 #include "match/game.h"
+#include "match/puzzle_bar.h"
+#include "match/versus_card.h"
 #include "platform/base/easing.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
@@ -151,6 +153,14 @@ void Hud::attach(Game* g, BoardView* b, Sfx* s) {
     fill_band();
     refresh_tutorial();
 
+    if (!g->puzzle.empty()) {
+        auto bar = std::make_unique<PuzzleBar>();
+        bar->set_name("PuzzleBar");
+        puzzle_bar = add(std::move(bar));
+        move_child(puzzle_bar, sheet->get_index());
+        puzzle_bar->setup(g, b, s);
+    }
+
     if (!g->adventure_cfg.empty() && !g->quick) vs->show_card(g->adventure_cfg);
 
     b->animation_finished.connect(this, [this] {
@@ -210,8 +220,13 @@ void Hud::relayout() {
     const HudLayout r = layout(UI::viewport_size(*this), safe);
     menu_btn->set_rect(r.menu);
     _layout_toasts(r.board, safe);
+    Rect2 board_rect = r.board;
+    if (puzzle_bar) {
+        puzzle_bar->layout(r.board, safe);
+        board_rect = PuzzleBar::board_rect(r.board);
+    }
     if (board) {
-        board->layout(r.board, safe.bottom);
+        board->layout(board_rect, safe.bottom);
         _layout_band();
     }
 }

@@ -35,7 +35,9 @@ class ColorRect;
 class Texture;
 class Game;
 class Label;
+class PuzzleBar;
 class Sfx;
+class VsCard;
 class Sheet;
 
 // The board's rectangle and the menu button's square.
@@ -75,7 +77,6 @@ class Hud : public Control {
     static constexpr float TUTO_MAX_W = 560.0f;
 
     class BandHead;
-    class VsCard;
     class EndBubble;
 
     Hud();
@@ -98,6 +99,8 @@ class Hud : public Control {
     Control* band_me = nullptr;
     Control* band_them = nullptr;
     VsCard* vs = nullptr;
+    // Puzzle matches only.
+    PuzzleBar* puzzle_bar = nullptr;
     Sheet* sheet = nullptr;
 
     // Joins the started controller, the attached board view and the sound player.
@@ -271,64 +274,6 @@ class Hud::BandHead : public Control {
 
   protected:
     void draw(Canvas& canvas) override;
-};
-
-// Hud::VsCard: the card that presents a run level's duel before its first turn.
-//
-// Shown from `attach` for a run level that is not a quick restart: the place
-// and level on top, the player's worker waving, "VS", the adversary (its own
-// figure, else its portrait, else its initial on a tinted box) sliding in from
-// the right with its name, and its rule lines at the bottom. It lives VS_S in
-// all, its last VS_FADE_S fading, closes early on a tap, and emits `closed`
-// once per showing. Its clock runs on real time, never faster with quick
-// animations.
-class Hud::VsCard : public Control {
-  public:
-    static constexpr float MAX_W = 560.0f;
-    static constexpr float MIN_H = 220.0f;
-    static constexpr float MAX_H = 280.0f;
-    static constexpr float SLIDE_PX = 60.0f;
-
-    VsCard();
-
-    AdventureConfig cfg = AdventureConfig::object();
-    Signal<> closed;
-
-    void show_card(const AdventureConfig& c);
-    // Starts the fade; ignored while hidden or already fading.
-    void close();
-    double clock() const { return _t; }
-    bool closing() const { return _closing; }
-
-    static Rect2 card_rect(Vec2 vp, const SafeInsets& safe);
-    // "<place> · niveau <n>" of a level's configuration.
-    static std::string title_of(const AdventureConfig& c);
-    // Ease out with a slight overshoot: 0 at 0, 1 at 1.
-    static double _back(double x);
-
-    void process(double delta) override;
-
-  protected:
-    void draw(Canvas& canvas) override;
-    void gui_input(const InputEvent& event) override;
-
-  private:
-    void _prepare();
-
-    double _t = 0.0;
-    bool _closing = false;
-    double _close_t = 0.0;
-    Control* _tape = nullptr;
-    // Made once per showing, so a frame of the card only draws.
-    std::string _title;
-    std::string _name;
-    std::string _initial;
-    std::string _desc;
-    FigureLook _me_look = FigureLook::object();
-    FigureLook _adv_look = FigureLook::object();
-    std::shared_ptr<Texture> _portrait;
-    bool _adv_figure = false;
-    Color _tint = Color::white();
 };
 
 // Hud::EndBubble: the adversary's last word over the end card, its tail pointing right.

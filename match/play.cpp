@@ -8,6 +8,7 @@
 #include "match/board_view.h"
 #include "match/game.h"
 #include "match/hud.h"
+#include "match/versus_card.h"
 #include "platform/scene/scene_tree.h"
 #include "services/save.h"
 #include "services/screens.h"

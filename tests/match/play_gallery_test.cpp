@@ -11,6 +11,7 @@
 #include "match/game.h"
 #include "match/hud.h"
 #include "match/play.h"
+#include "match/versus_card.h"
 #include "platform/testing/test_app.h"
 #include "services/save.h"
 #include "services/screens.h"

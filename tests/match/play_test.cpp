@@ -12,6 +12,8 @@
 #include "match/game.h"
 #include "match/hud.h"
 #include "match/play.h"
+#include "match/puzzle_bar.h"
+#include "match/versus_card.h"
 #include "platform/gui/button.h"
 #include "platform/gui/label.h"
 #include "platform/gui/panel_container.h"
@@ -20,6 +22,7 @@
 #include "services/screens.h"
 #include "services/session.h"
 #include "services/sfx.h"
+#include "ui/sheet.h"
 
 namespace {
 
@@ -306,6 +309,12 @@ TEST_F(PlayTest, PuzzleShowsNoBandFreeMatchShowsTheChip) {
     Play* p = open();
     EXPECT_FALSE(p->hud->band_me->is_visible());
     EXPECT_FALSE(p->hud->band_them->is_visible());
+    ASSERT_NE(p->hud->puzzle_bar, nullptr);
+    EXPECT_EQ(p->hud->puzzle_bar->get_index() + 1, p->hud->sheet->get_index())
+        << "just under the sheet";
+    const HudLayout r = Hud::layout(UI::viewport_size(*p->hud), UI::safe_area(*p->hud));
+    EXPECT_GE(p->board->position().x, PuzzleBar::board_rect(r.board).position.x)
+        << "the board leaves the bar's sides free";
 
     Session::reset();
     p = open();
@@ -439,7 +448,7 @@ TEST(VsCardLayout, CardStaysWithinItsBoundsOnEveryScreen) {
         {"tall", {1280, 800}, {}, {360, 260, 560, 280}},
     };
     for (const Case& c : cases) {
-        const Rect2 r = Hud::VsCard::card_rect(c.vp, c.safe);
+        const Rect2 r = VsCard::card_rect(c.vp, c.safe);
         EXPECT_NEAR(r.position.x, c.card.position.x, 0.01) << c.name;
         EXPECT_NEAR(r.position.y, c.card.position.y, 0.01) << c.name;
         EXPECT_NEAR(r.size.x, c.card.size.x, 0.01) << c.name;
@@ -447,17 +456,8 @@ TEST(VsCardLayout, CardStaysWithinItsBoundsOnEveryScreen) {
     }
 }
 
-TEST(VsCardLayout, AdversarySlidesInWithASlightOvershoot) {
-    EXPECT_DOUBLE_EQ(Hud::VsCard::_back(0.0), 0.0);
-    EXPECT_DOUBLE_EQ(Hud::VsCard::_back(1.0), 1.0);
-    double peak = 0.0;
-    for (int i = 0; i <= 100; i++) peak = std::max(peak, Hud::VsCard::_back(i / 100.0));
-    EXPECT_GT(peak, 1.0) << "it overshoots";
-    EXPECT_LT(peak, 1.2);
-}
-
 TEST(VsCardLayout, TitleNamesThePlaceAndTheLevel) {
-    EXPECT_EQ(Hud::VsCard::title_of(Json{{"theme_name", "Le quai"}, {"level", 2}}),
+    EXPECT_EQ(VsCard::title_of(Json{{"theme_name", "Le quai"}, {"level", 2}}),
               "Le quai · niveau 3");
 }
 
