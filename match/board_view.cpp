@@ -1698,19 +1698,21 @@ void BoardView::_draw_floor(Canvas& canvas, float s, const ShiftOffset& off) con
     canvas.reset_transform();
 }
 
-void BoardView::_draw_piles(Canvas& canvas, float s) const {
+Vec2 BoardView::pile_box_at(int team, int i, float s) const {
     const Vec2 b = MouseDraw::box_size();
-    const float H = static_cast<float>(shadow.h) * cell_h;
+    const float facing = static_cast<float>(KvBoard::dir_of(team));
+    const Vec2 base((static_cast<float>(shadow.exit_col(team)) + 0.5f) * cell_w -
+                        facing * (MouseDraw::BOX_X + b.x / 2.0f) * s,
+                    top_pad + static_cast<float>(shadow.h) * cell_h - s / 2.0f);
+    return base + Vec2(static_cast<float>(i % PILE_ROW - 1) * PILE_STEP * cell_w,
+                       -static_cast<float>(i / PILE_ROW) * b.y * s);
+}
+
+void BoardView::_draw_piles(Canvas& canvas, float s) const {
     for (int team = 0; team < 2; ++team) {
         const float facing = static_cast<float>(KvBoard::dir_of(team));
-        const Vec2 base((static_cast<float>(shadow.exit_col(team)) + 0.5f) * cell_w -
-                            facing * (MouseDraw::BOX_X + b.x / 2.0f) * s,
-                        top_pad + H - s / 2.0f);
-        for (int i = 0; i < piles[static_cast<size_t>(team)]; ++i) {
-            const Vec2 at = base + Vec2(static_cast<float>(i % PILE_ROW - 1) * PILE_STEP * cell_w,
-                                        -static_cast<float>(i / PILE_ROW) * b.y * s);
-            MouseDraw::draw_box(canvas, at, s, facing, 1.0f, team);
-        }
+        for (int i = 0; i < piles[static_cast<size_t>(team)]; ++i)
+            MouseDraw::draw_box(canvas, pile_box_at(team, i, s), s, facing, 1.0f, team);
     }
 }
 
@@ -1718,8 +1720,10 @@ void BoardView::_draw_figures(Canvas& canvas, float s, const ShiftOffset& off) {
     _order.clear();
     for (const BoardSprite& sp : sprites) _order.push_back(&sp);
     if (MouseDraw::ghost())
-        std::stable_sort(_order.begin(), _order.end(),
-                         [](const BoardSprite* a, const BoardSprite* b) { return a->y < b->y; });
+        // Insertion sort: stable, and without the buffer a library stable sort takes.
+        for (size_t i = 1; i < _order.size(); ++i)
+            for (size_t j = i; j > 0 && _order[j]->y < _order[j - 1]->y; --j)
+                std::swap(_order[j], _order[j - 1]);
     const float H = static_cast<float>(shadow.h) * cell_h;
     for (const BoardSprite* sp : _order) {
         const bool on_live = off.col >= 0 && sp->cell_x() == off.col;
@@ -1800,18 +1804,31 @@ void BoardView::_draw_handle(Canvas& canvas, int col, int team, float dy, float 
     const float gh = Metrics::grip_h(gw);
     const float sw = Metrics::shaft_w(gw);
     const float top = cy - gh / 2.0f;
+    const HandleArt& art = _handle_art();
     canvas.reset_transform();
-    if (top > strip_y)
-        if (const auto shaft = Assets::tex(SHAFT))
-            canvas.texture_rect(shaft, Rect2(cx - sw / 2.0f, strip_y, sw, top - strip_y + 1.0f));
-    std::shared_ptr<Texture> grip = Assets::tinted(GRIP_GREY, UI::team_color(team));
-    if (!grip) grip = Assets::tex(GRIP_NAMES[static_cast<size_t>(team & 1)]);
-    if (grip) canvas.texture_rect(grip, Rect2(cx - gw / 2.0f, top, gw, gh));
-    if (locked)
-        if (const auto ribbon = Assets::tex(RIBBON)) {
-            const float r = Metrics::ribbon(gw);
-            canvas.texture_rect(ribbon, Rect2(cx - r / 2.0f, cy - r / 2.0f, r, r));
+    if (top > strip_y && art.shaft)
+        canvas.texture_rect(art.shaft, Rect2(cx - sw / 2.0f, strip_y, sw, top - strip_y + 1.0f));
+    if (const auto& grip = art.grip[static_cast<size_t>(team & 1)])
+        canvas.texture_rect(grip, Rect2(cx - gw / 2.0f, top, gw, gh));
+    if (locked && art.ribbon) {
+        const float r = Metrics::ribbon(gw);
+        canvas.texture_rect(art.ribbon, Rect2(cx - r / 2.0f, cy - r / 2.0f, r, r));
+    }
+}
+
+const BoardView::HandleArt& BoardView::_handle_art() const {
+    // Looked up once per view: a missing picture is reported once and then draws nothing.
+    if (!_art_loaded) {
+        _art_loaded = true;
+        _art.shaft = Assets::tex(SHAFT);
+        _art.ribbon = Assets::tex(RIBBON);
+        for (int t = 0; t < 2; ++t) {
+            std::shared_ptr<Texture> g = Assets::tinted(GRIP_GREY, UI::team_color(t));
+            if (!g) g = Assets::tex(GRIP_NAMES[static_cast<size_t>(t)]);
+            _art.grip[static_cast<size_t>(t)] = g;
         }
+    }
+    return _art;
 }
 
 void BoardView::_draw_name_tag(Canvas& canvas, float s) {
@@ -1825,9 +1842,7 @@ void BoardView::_draw_name_tag(Canvas& canvas, float s) {
     const std::shared_ptr<Font> font = UI::font("bold");
     const float tw = font ? font->string_width(name_tag.text, UI::T_SM) : 0.0f;
     const float w = tw + 20.0f, h = 28.0f;
-    const float W = static_cast<float>(shadow.w) * cell_w;
-    const float lo = w / 2.0f + 4.0f, hi = std::max(lo, W - w / 2.0f - 4.0f);
-    const Vec2 anchor(std::clamp(head.x, lo, hi), std::max(head.y - 8.0f, h + 10.0f));
+    const Vec2 anchor = name_tag_anchor(head, w);
     canvas.set_transform(Transform2D::translation(anchor) * Transform2D::scaling(Vec2(k, k)));
     _scratch.clear();
     _scratch.push_back(Vec2(-7, -2));
@@ -1843,6 +1858,13 @@ void BoardView::_draw_name_tag(Canvas& canvas, float s) {
         canvas.string(font, Vec2(-w / 2.0f + 10.0f, -h / 2.0f + 0.35f * 15.0f), name_tag.text,
                       UI::T_SM, UI::INK.with_alpha(a));
     canvas.reset_transform();
+}
+
+Vec2 BoardView::name_tag_anchor(Vec2 head, float w) const {
+    const float h = 28.0f;
+    const float W = static_cast<float>(shadow.w) * cell_w;
+    const float lo = w / 2.0f + 4.0f, hi = std::max(lo, W - w / 2.0f - 4.0f);
+    return Vec2(std::clamp(head.x, lo, hi), std::max(head.y - 8.0f, h + 10.0f));
 }
 
 void BoardView::_draw_tuto_overlay(Canvas& canvas) const {

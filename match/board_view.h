@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "rendering/cosmetics_view.h"
 
 class Canvas;
+class Texture;
 class Game;
 class Sfx;
 
@@ -444,6 +446,10 @@ class BoardView : public Control {
     void warm_skins();
     bool on_ram_line() const;
     float _handle_y() const { return strip_y + strip_h / 2.0f; }
+    // The centre of box i of a team's exit pile for figures of size s.
+    Vec2 pile_box_at(int team, int i, float s) const;
+    // Where a name tag w wide stands for a head at that point: kept inside the board.
+    Vec2 name_tag_anchor(Vec2 head, float w) const;
     float _shake_x(int col) const;
     void _draw_handle(Canvas& canvas, int col, int team, float dy, float dx = 0.0f,
                       bool locked = false) const;
@@ -574,7 +580,15 @@ class BoardView : public Control {
     std::array<FigureLook, 2> _team_looks;
     std::vector<std::pair<std::string, FigureLook>> _recruit_looks;
     std::vector<const BoardSprite*> _order;
-    std::vector<Vec2> _scratch;
+    mutable std::vector<Vec2> _scratch;
+    struct HandleArt {
+        std::shared_ptr<Texture> shaft;
+        std::shared_ptr<Texture> ribbon;
+        std::array<std::shared_ptr<Texture>, 2> grip;
+    };
+    const HandleArt& _handle_art() const;
+    mutable HandleArt _art;
+    mutable bool _art_loaded = false;
     std::string _sticker_text;
     bool _entrance_armed = false;
     CheeseLayer* _layer = nullptr;

@@ -298,3 +298,30 @@ TEST_F(BoardTest, AFreeMatchPlaysToItsEndWithDragsOnTheBareBoard) {
     EXPECT_EQ(game->phase, "over");
     EXPECT_GT(drags, 3);
 }
+
+TEST_F(BoardTest, TheTutorialsTapStepMovesOnFromAPressOrAShortRelease) {
+    for (const bool on_grid : {true, false}) {
+        game->start_tutorial();
+        add_view();
+        view->entrance.finish(view->sprites);
+        for (int i = 0; i < 4 && game->tuto->step_name() != "lock"; ++i) {
+            step_while("idle");
+            const std::optional<HistoryEntry> hint = game->tuto->hint();
+            ASSERT_TRUE(hint.has_value());
+            ASSERT_TRUE(game->play(hint->col, hint->up));
+            ASSERT_TRUE(finish_move());
+        }
+        ASSERT_EQ(game->tuto->step_name(), "lock");
+        step_while("idle");
+        ASSERT_EQ(game->phase, "select");
+        if (on_grid) {
+            app->tap(at(view->column_center(4), view->top_pad + view->cell_h));
+        } else {
+            const KvColumns legal = game->state->legal_columns();
+            ASSERT_GT(legal.size(), 0);
+            app->tap(handle(legal[0]));
+        }
+        EXPECT_EQ(game->tuto->step_name(), "final")
+            << (on_grid ? "a press over the grid" : "a short press on a handle");
+    }
+}
