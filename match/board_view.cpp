@@ -1166,7 +1166,9 @@ void BoardView::draw_place_mark(Canvas& canvas, const Rect2& rect, const std::st
     const Color col = MouseDraw::ghost() ? NIGHT_MARK : UI::PANEL.with_alpha(MARK_ALPHA);
     const Vec2 c = rect.position + rect.size * 0.5f;
     const float h = 0.8f * rect.size.y;
-    std::vector<Vec2> pts;
+    // Reused between calls: the still layer redraws the mark without allocating.
+    static thread_local std::vector<Vec2> pts;
+    pts.clear();
     if (mark == "hangar") {
         mark_points({{-0.62f, 0.5f}, {-0.62f, -0.08f}, {0, -0.42f}, {0.62f, -0.08f}, {0.62f, 0.5f}},
                     c, h, 0, pts);
@@ -1252,21 +1254,23 @@ void BoardView::draw_exit_door(Canvas& canvas, const Rect2& column) {
     const float t = column.position.y + pad / 2.0f, b = column.end().y;
     const float lw = std::max(3.0f, 0.06f * cw);
     const float fh = b - t, fw = r - l;
-    const std::vector<Vec2> frame{Vec2(l, b), Vec2(l, t), Vec2(r, t), Vec2(r, b)};
+    static thread_local std::vector<Vec2> frame, leaf, head;
+    frame.assign({Vec2(l, b), Vec2(l, t), Vec2(r, t), Vec2(r, b)});
     canvas.polyline(frame, ink, lw + 3.0f, true);
     canvas.polyline(frame, fill, lw, true);
-    const std::vector<Vec2> leaf{Vec2(r, t), Vec2(r + 1.1f * pad, t + 0.06f * fh),
-                                 Vec2(r + 1.1f * pad, b - 0.06f * fh), Vec2(r, b)};
+    leaf.assign({Vec2(r, t), Vec2(r + 1.1f * pad, t + 0.06f * fh),
+                 Vec2(r + 1.1f * pad, b - 0.06f * fh), Vec2(r, b)});
     canvas.polygon(leaf, UI::CHEESE.with_alpha(DOOR_ALPHA * 0.45f));
     canvas.polyline(leaf, ink, 2.0f, true, LineJoin::MITER, LineCap::BUTT, true);
     const float ay = b - 0.35f * cw;
     const Vec2 from(l + 0.12f * fw, ay), tip(r - 0.12f * fw, ay);
     const float hd = 0.28f * fw;
     canvas.line(from, tip - Vec2(hd / 2.0f, 0), ink, lw + 3.0f);
-    canvas.polygon({tip + Vec2(2, 0), tip + Vec2(-hd - 2, -hd - 2), tip + Vec2(-hd - 2, hd + 2)},
-                   ink);
+    head.assign({tip + Vec2(2, 0), tip + Vec2(-hd - 2, -hd - 2), tip + Vec2(-hd - 2, hd + 2)});
+    canvas.polygon(head, ink);
     canvas.line(from, tip - Vec2(hd / 2.0f, 0), fill, lw);
-    canvas.polygon({tip, tip + Vec2(-hd, -hd), tip + Vec2(-hd, hd)}, fill);
+    head.assign({tip, tip + Vec2(-hd, -hd), tip + Vec2(-hd, hd)});
+    canvas.polygon(head, fill);
 }
 
 void BoardView::_draw_place_mark(Canvas& canvas) const {

@@ -66,19 +66,20 @@ TEST(BoardAllocations, IdleAndSlidingFramesAllocateNothing) {
     // A slide: the shift step of a move with no operator moving, warmed on a first one.
     const KvColumns legal = match.legal_columns();
     const Json step = Json{{"col", legal[0]}, {"up", true}, {"team", 0}, {"moves", Json::array()}};
-    game->step.emit(step);
-    ASSERT_TRUE(view->is_animating());
-    // The slide, before the column turns, played once to warm and then counted.
+    // The slide, before the column turns: the same move queued afresh each time (the
+    // model does not move, so the end of each syncs the board back), warmed, then counted.
+    long in_slide = 0;
     auto slide = [&] {
-        view->queue.front().t = 0.0;
-        view->queue.front().started = true;
+        if (view->is_animating()) view->_finish_all();
+        game->step.emit(step);
+        const long at = allocations.load();
         for (int i = 0; i < 14; ++i) frame();
+        in_slide = allocations.load() - at;
         ASSERT_FALSE(view->queue.front().applied);
     };
+    for (int i = 0; i < 6; ++i) slide();
     slide();
-    slide();
-    before = allocations.load();
-    slide();
+    before = allocations.load() - in_slide;
     EXPECT_EQ(allocations.load() - before, 0) << "frames inside a slide";
     game->state = nullptr;
     Save::set_folder("/tmp/kv-board-gone");
