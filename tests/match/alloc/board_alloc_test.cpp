@@ -48,6 +48,9 @@ TEST(BoardAllocations, IdleAndSlidingFramesAllocateNothing) {
     const Vec2 vp = app.tree().viewport_size();
     view->layout(Rect2(0, 0, vp.x, vp.y));
     view->entrance.finish(view->sprites);
+    // A fixed seed: the canvas reuses each command's storage by its place in the list, and
+    // blinks shift those places, so the frames counted must be the same on every run.
+    view->rng().set_seed(5);
     for (BoardSprite& sp : view->sprites) sp.next_idle = 1e9; // no new gestures mid-count
 
     auto frame = [&] {
