@@ -42,7 +42,9 @@ void BarkBubble::place() {
     _said->set_custom_minimum_size(Vec2(fit.w - PAD, 0.0f));
     _said->set_size(Vec2(fit.w - PAD, _said->size().y));
     const Vec2 need = get_combined_minimum_size();
-    const Rect2 on_screen = face->global_rect();
+    // The holder's rectangle: the face without its jump or shake.
+    Rect2 on_screen = face->global_rect();
+    on_screen.position -= face->position();
     const Rect2 r =
         bark_rect(Vec2(fit.w, need.y), on_screen, UI::viewport_size(*this), UI::safe_area(*this));
     // The rectangle is on screen; the bubble's parent may sit anywhere.

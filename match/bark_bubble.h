@@ -49,8 +49,9 @@ class BarkBubble : public PanelContainer {
     // Where the tail points, in the bubble's own units.
     float tail_x = 16.0f;
 
-    // Shows the translated text over face (the face's holder slot) for BARK_S and makes the
-    // face jump; false and nothing shown for an empty text or without a face.
+    // Shows the translated text over face for BARK_S and makes the face jump; false and nothing
+    // shown for an empty text or without a face. The face sits at (0, 0) in its holder slot
+    // (the band's portrait or chip slot): its position is the jump's and the shake's offset.
     bool bark(const std::string& text, Control* face);
     // Places the bubble over its face again (every relayout); nothing while hidden.
     void place();
