@@ -233,7 +233,7 @@ void QuickChat::_build_panel() {
 
 Online* QuickChat::_link() const {
     Game* game = _game.get();
-    return game ? dynamic_cast<Online*>(game->online.get()) : nullptr;
+    return game ? game->online.get() : nullptr;
 }
 
 double QuickChat::_now() const {

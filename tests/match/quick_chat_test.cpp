@@ -70,7 +70,7 @@ class QuickChatTest : public ::testing::Test {
         band(0, Rect2(40, 330, 220, 44));
         band(1, Rect2(584, 330, 220, 44));
         game = hud->add(std::make_unique<Game>());
-        game->online = link->weak();
+        game->online = link->weak_as<Online>();
         game->phase = "select";
         chat = hud->add(std::make_unique<QuickChat>());
         chat->setup(*hud, *game);
