@@ -179,6 +179,8 @@ void BossIntro::_fill() {
     _name_label->set_text(T::t(KvJson::get_text(cfg, "adv_name")));
     _said->set_text(T::t(KvJson::get_text(cfg, "taunt")));
     _said->set_visible_characters(0);
+    // An empty taunt leaves the bubble at its least height.
+    _said->set_visible(!_said->text().empty());
 }
 
 void BossIntro::_layout() {
@@ -221,7 +223,7 @@ void BossIntro::_apply() {
     const Vec2 name_at = _name_rest - Vec2(0, (1.0f - _back(n)) * (_name_rest.y + 120.0f));
     _name->set_position(name_at);
     _name->set_visible(n > 0.0f);
-    _tape->set_position(name_at + Vec2(-30, -24));
+    _tape->set_position(name_at + TAPE_AT);
     _tape->set_visible(n > 0.0f);
 
     const float b = _phase(k, BUBBLE_A, TYPE_A);

@@ -42,6 +42,8 @@ class BossIntro : public Control {
     static constexpr float TAIL = 14.0f;
     // Seconds a final boss's landing shakes the stage.
     static constexpr double SHAKE_S = 0.2;
+    // Where the tape sits on the name card: across its top-left corner.
+    static constexpr Vec2 TAPE_AT = Vec2(-30.0f, -12.0f);
 
     class Stage;
     class Bubble;

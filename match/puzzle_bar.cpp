@@ -135,6 +135,9 @@ void PuzzleBar::refresh() {
     const std::string phase = _game ? _game->phase : std::string();
     _undo->set_disabled(!(phase == "select" && count > 0));
     _restart->set_disabled(!((phase == "select" || phase == "almost") && count > 0));
+    // A button that cannot be pressed fades back with its caption.
+    _undo_box->set_modulate(Color(1, 1, 1, _undo->is_disabled() ? DISABLED_ALPHA : 1.0f));
+    _restart_box->set_modulate(Color(1, 1, 1, _restart->is_disabled() ? DISABLED_ALPHA : 1.0f));
 }
 
 void PuzzleBar::layout(const Rect2& full, const SafeInsets& safe) {

@@ -36,6 +36,7 @@ class PuzzleBar : public Control {
     static constexpr const char* HINT_FLAG = "puzzle_hint_seen";
     static constexpr double HINT_S = 6.0;
     static constexpr double HINT_DELAY_S = 0.3;
+    static constexpr float DISABLED_ALPHA = 0.5f;
 
     PuzzleBar();
 
