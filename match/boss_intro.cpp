@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "match/board_view.h"
+#include "match/hud.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/label.h"
 #include "platform/text/text_lines.h"
@@ -18,14 +19,6 @@
 namespace {
 
 constexpr float PI = 3.14159265358979f;
-
-// The adversary's workers: the red team's equipment in the adversary's costume.
-FigureLook adversary_look(const AdventureConfig& cfg) {
-    FigureLook look = CosmeticsView::equipped(KvBoard::TEAM_RED);
-    if (!look.is_object()) look = FigureLook::object();
-    look["costume"] = KvJson::get_text(cfg, "adv");
-    return look;
-}
 
 std::unique_ptr<Control> full_rect_slot(const std::string& name) {
     auto c = std::make_unique<Control>(name);
@@ -170,7 +163,7 @@ void BossIntro::_fill() {
     while (_chip_slot->get_child_count() > 0) _chip_slot->remove_child(_chip_slot->get_child(0));
     _final = KvJson::get_text(cfg, "boss") == "final";
     _adv = KvJson::get_text(cfg, "adv");
-    _look = adversary_look(cfg);
+    _look = Hud::costume_of(cfg);
     auto chip = _final ? UI::chip(T::t("Boss final !"), UI::GOLD)
                        : UI::chip(T::t("Mini-boss !"), UI::KRAFT);
     chip->set_name("IntroChip");

@@ -6,6 +6,7 @@
 #include "core/board.h"
 #include "core/json.h"
 #include "match/boss_intro.h"
+#include "match/hud.h"
 #include "platform/base/utf8.h"
 #include "platform/text/font.h"
 #include "rendering/assets.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr const char* TITLE_TEXT = KV_TR("%s · niveau %d");
 constexpr const char* YOU_TEXT = KV_TR("Toi");
 constexpr const char* VS_TEXT = KV_TR("VS");
-
-// The adversary's workers: the red team's equipment in the adversary's costume.
-FigureLook adversary_look(const AdventureConfig& cfg) {
-    FigureLook look = CosmeticsView::equipped(KvBoard::TEAM_RED);
-    if (!look.is_object()) look = FigureLook::object();
-    look["costume"] = KvJson::get_text(cfg, "adv");
-    return look;
-}
 
 Color with_opacity(Color c, float a) {
     return c.with_alpha(c.a * a);
@@ -78,7 +71,7 @@ void VsCard::show_card(const AdventureConfig& c) {
     const std::string portrait = KvJson::get_text(cfg, "portrait");
     _portrait = portrait.empty() ? nullptr : Assets::tex(portrait);
     _me = CosmeticsView::equipped(KvBoard::TEAM_BLUE);
-    _them = adversary_look(cfg);
+    _them = Hud::costume_of(cfg);
 
     show();
     set_process(true);
