@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/board.h"
 #include "core/json.h"
@@ -510,6 +511,25 @@ void Hud::process(double delta) {
         _toast_left -= delta;
         if (_toast_left <= 0) toast->hide();
     }
+    _turn_timer();
+}
+
+void Hud::_turn_timer() {
+    if (!game || !game->online || game->phase != "select" || game->turn_left() < 0) {
+        if (turn_timer->is_visible()) turn_timer->hide();
+        _last_tick = -1;
+        return;
+    }
+    const int left = static_cast<int>(std::ceil(game->turn_left()));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", left);
+    if (std::strcmp(text, _timer_text) != 0) {
+        std::memcpy(_timer_text, text, sizeof text);
+        turn_label->set_text(T::f("%d s", Json::array({left})));
+    }
+    if (!turn_timer->is_visible()) turn_timer->show();
+    if (left <= 5 && left != _last_tick && left > 0 && sfx) sfx->play("tick", 5.0 - left);
+    _last_tick = left <= 5 ? left : -1;
 }
 
 // BandHead ------------------------------------------------------------------------------

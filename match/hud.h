@@ -198,10 +198,13 @@ class Hud : public Control {
     // The holder "BandScoreHolder%d" with its pill.
     std::unique_ptr<Control> _make_pill(int team, bool mine);
     void _beat(double delta);
+    void _turn_timer();
     int _player() const;
 
     // Pause parts.
     void _offline_menu();
+    void _online_menu();
+    void _confirm_abandon();
     void _confirm_new();
     void _clear_end_figures();
     std::unique_ptr<Button> _two_touch(const std::string& words, const std::string& warning,
@@ -247,6 +250,8 @@ class Hud : public Control {
     double _beat_clock = 0.0;
     Control* _band_face = nullptr;
     double _toast_left = 0.0;
+    int _last_tick = -1;
+    char _timer_text[16] = {0};
 };
 
 // Hud::BandHead: a figure's head drawn zoomed and clipped in a small control.

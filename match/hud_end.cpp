@@ -11,6 +11,7 @@
 #include "match/game.h"
 #include "match/hud.h"
 #include "match/play.h"
+#include "match/run_pause.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
 #include "platform/gui/label.h"
@@ -24,6 +25,7 @@
 #include "services/screens.h"
 #include "services/session.h"
 #include "services/sfx.h"
+#include "services/store_build.h"
 #include "services/t.h"
 #include "ui/ads.h"
 #include "ui/handle_row.h"
@@ -103,7 +105,40 @@ void Hud::show_end_card(int winner) {
     const std::vector<std::string>& result_poses = draw ? DRAW_POSES : won ? WON_POSES : LOST_POSES;
     EndCard c;
     c.home_step = &Hud::_go_home;
-    if (!game->adventure_cfg.empty()) {
+    if (game->online) {
+        const std::string& reason = game->over_reason;
+        if (reason == "abandon")
+            c.line = won ? T::t("Ton adversaire a abandonné") : T::t("Tu as abandonné");
+        else if (reason == "timeout")
+            c.line = won ? T::t("Ton adversaire n'a pas joué trois fois de suite")
+                         : T::t("Tu n'as pas joué trois fois de suite");
+        else if (reason == "gone")
+            c.line = won ? T::t("Ton adversaire n'est pas revenu à temps")
+                         : T::t("Tu n'es pas revenu à temps");
+        else if (reason == "lost")
+            c.line = T::t("La connexion avec le serveur est perdue, la partie aussi");
+        else if (reason == "update")
+            c.line = StoreBuild::store()
+                         ? T::t("Une nouvelle version est nécessaire : mets le jeu à jour "
+                                "depuis le store.")
+                         : T::f("Une nouvelle version est nécessaire : %s",
+                                Json::array({game->update_url}));
+        else
+            c.line = rules_line(st, me, winner);
+        if (winner == -1) {
+            c.title = T::t("Partie interrompue");
+            c.poses = DRAW_POSES;
+        } else if (draw) {
+            c.title = T::t("Match nul");
+            c.poses = DRAW_POSES;
+        } else {
+            c.title = won ? T::t("Tu gagnes !") : T::t("Ton adversaire gagne");
+            c.poses = won ? WON_POSES : LOST_POSES;
+        }
+        c.primary = T::t("Rejouer en ligne");
+        c.primary_name = "AgainOnline";
+        c.primary_step = &Hud::_again_online;
+    } else if (!game->adventure_cfg.empty()) {
         const Json run = Save::run();
         const std::string phase = run.is_object() ? KvJson::get_text(run, "phase") : "";
         const Json& log = run.is_object() ? KvJson::get(run, "log") : Json();
@@ -373,7 +408,17 @@ void Hud::_new_run_after_end(bool quick, const std::string& line) {
 void Hud::_open_run_pause() {
     sheet->close_now();
     _clear_end_figures();
-    _go(Screens::HOME);
+    if (get_node("RunPause")) return;
+    auto rp = std::make_unique<RunPause>();
+    rp->set_name("RunPause");
+    rp->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    RunPause* raw = add(std::move(rp));
+    raw->done.connect(this, [this] {
+        Session::run_play = true;
+        Session::resume = false;
+        _go(Screens::PLAY);
+    });
+    raw->leave.connect(this, [this] { _go_home(); });
 }
 
 void Hud::_open_won_chest() {

@@ -6,6 +6,7 @@
 #include "match/board_view.h"
 #include "match/game.h"
 #include "match/hud.h"
+#include "match/run_pause.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
 #include "platform/gui/label.h"
@@ -20,9 +21,11 @@
 #include "ui/sheets.h"
 
 std::string Hud::go_back() {
-    // The reward screen leaves for the lobby.
-    if (get_node("RunPause")) {
-        _go_home();
+    if (Node* n = get_node("RunPause")) {
+        if (auto* rp = dynamic_cast<RunPause*>(n))
+            rp->leave.emit();
+        else
+            _go_home();
         return "home";
     }
     if (sheet->is_open() && sheet->card) return "card";
@@ -59,6 +62,7 @@ void Hud::open_menu() {
     sheet->clear_body();
     disarm_restart();
     _restart_btn = nullptr;
+    if (game && game->online) return _online_menu();
     _offline_menu();
 }
 
@@ -185,6 +189,50 @@ void Hud::_offline_menu() {
         title = T::f("Aventure · niveau %d/%d",
                      Json::array({KvRun::level_of(Save::run()) + 1, KvRun::LEVELS}));
     sheet->open(title);
+}
+
+void Hud::_online_menu() {
+    const bool blue = _player() == KvBoard::TEAM_BLUE;
+    auto side = UI::label(blue ? T::t("Tu joues les opérateurs bleus, ils sortent par la droite.")
+                               : T::t("Tu joues les opérateurs rouges, ils sortent par la gauche."),
+                          UI::T_SM, UI::MUTED, "regular", HAlign::CENTER);
+    side->set_name("PauseSide");
+    sheet->body->add(std::move(side));
+    const std::array<BoxContainer*, 2> cols = Sheets::pause_columns(*sheet);
+    auto resume = UI::button(T::t("Reprendre"), true);
+    resume->set_name("Resume");
+    resume->pressed.connect(this, [this] { sheet->close(); });
+    cols[0]->add(std::move(resume));
+    auto help = UI::button(T::t("Comment jouer"));
+    help->set_name("Help");
+    help->pressed.connect(this, [this] { open_help(); });
+    cols[0]->add(std::move(help));
+    auto quit = UI::button(T::t("Abandonner la partie"));
+    quit->set_name("Abandon");
+    quit->pressed.connect(this, [this] { _confirm_abandon(); });
+    cols[0]->add(std::move(quit));
+    sheet->open(T::f("Contre %s", Json::array({T::guest(game->opp_name)})));
+}
+
+void Hud::_confirm_abandon() {
+    if (_confirm) return;
+    _confirm = true;
+    sheet->clear_body();
+    sheet->body->add(UI::paragraph(T::t("Abandonner la partie ? Ton adversaire gagne."),
+                                   sheet->body_width(), UI::T_SM, UI::MUTED));
+    auto yes = UI::button(T::t("Oui, abandonner"), true);
+    yes->set_name("ConfirmAbandon");
+    yes->pressed.connect(this, [this] {
+        sheet->close_now();
+        if (game) game->abandon();
+        if (board && board->is_animating()) board->_finish_all();
+    });
+    sheet->body->add(std::move(yes));
+    auto no = UI::button(T::t("Non, continuer"));
+    no->set_name("ConfirmNo");
+    no->pressed.connect(this, [this] { sheet->close(); });
+    sheet->body->add(std::move(no));
+    sheet->relayout();
 }
 
 void Hud::_confirm_new() {

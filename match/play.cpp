@@ -10,6 +10,7 @@
 #include "match/hud.h"
 #include "match/versus_card.h"
 #include "platform/scene/scene_tree.h"
+#include "services/online.h"
 #include "services/save.h"
 #include "services/screens.h"
 #include "services/session.h"
@@ -72,13 +73,15 @@ bool Play::_start() {
         if (!game->start_puzzle(index)) return false;
         started = true;
     } else if (!Session::online_match.empty()) {
+        const Json match = Session::online_match;
         Session::online_match = Json::object();
-        if (!Session::online) {
+        auto* link = dynamic_cast<Online*>(Session::online.get());
+        if (!link) {
             KvLog::error("Play: an online match without an online link");
             return false;
         }
-        KvLog::error("Play: online matches are not playable on this screen yet");
-        return false;
+        game->start_online(*link, match);
+        started = true;
     } else if (Session::run_play) {
         Session::run_play = false;
         if (!game->start_run_level()) {

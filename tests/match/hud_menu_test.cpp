@@ -18,6 +18,7 @@
 #include "platform/gui/label.h"
 #include "platform/scene/input_event.h"
 #include "platform/testing/test_app.h"
+#include "services/online.h"
 #include "services/save.h"
 #include "services/screens.h"
 #include "services/session.h"
@@ -512,6 +513,88 @@ TEST_F(HudMenuTest, LeavingStepsWriteTheirValuesThenSwitch) {
         EXPECT_EQ(arrivals, std::vector<std::string>{c.screen});
         c.check();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HudMenuTest, OnlineCardsByReasonAndResult) {
+    struct Case {
+        const char* reason;
+        int winner;
+        std::string title, line;
+    };
+    const Case cases[] = {
+        {"abandon", 0, "Tu gagnes !", "Ton adversaire a abandonné"},
+        {"abandon", 1, "Ton adversaire gagne", "Tu as abandonné"},
+        {"timeout", 1, "Ton adversaire gagne", "Tu n'as pas joué trois fois de suite"},
+        {"gone", 0, "Tu gagnes !", "Ton adversaire n'est pas revenu à temps"},
+        {"lost", -1, "Partie interrompue",
+         "La connexion avec le serveur est perdue, la partie aussi"},
+        {"rules", 2, "Match nul",
+         "Les deux derniers opérateurs étaient aussi avancés l'un que l'autre"},
+        {"nonsense", 0, "Tu gagnes !", "6 opérateurs sortis contre 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reason) + " " + std::to_string(c.winner));
+        Session::reset();
+        open();
+        // An online match as the card builder sees it: a link and an end reason.
+        auto* link = app->root()->add(std::make_unique<Online>());
+        play->game->online = link->weak_as<Online>();
+        play->game->over_reason = c.reason;
+        play->game->state->escaped = {6, 2};
+        hud().show_end_card(c.winner);
+        app->step(20);
+        EXPECT_EQ(sheet().title_label->text(), c.title);
+        EXPECT_EQ(text_of("EndLine"), c.line);
+        EXPECT_NE(node("AgainOnline"), nullptr);
+        tap_on("AgainOnline");
+        app->step(2);
+        EXPECT_TRUE(Session::online_requeue);
+        link->queue_free();
+        arrivals.clear();
+    }
+}
+
+TEST_F(HudMenuTest, OnlinePauseNamesTheOpponentAndConfirmsTheAbandon) {
+    open();
+    auto* link = app->root()->add(std::make_unique<Online>());
+    play->game->online = link->weak_as<Online>();
+    (void)link;
+    play->game->opp_name = "Lucie";
+    hud().open_menu();
+    app->step(20);
+    EXPECT_EQ(sheet().title_label->text(), "Contre Lucie");
+    EXPECT_EQ(text_of("PauseSide"), "Tu joues les opérateurs bleus, ils sortent par la droite.");
+    EXPECT_EQ(node("HelpButton"), nullptr) << "no help corner online";
+    EXPECT_EQ(node("NewGame"), nullptr);
+    tap_on("Abandon");
+    EXPECT_TRUE(hud().confirming());
+    EXPECT_NE(node("ConfirmAbandon"), nullptr);
+    tap_on("ConfirmNo");
+    app->step(30);
+    EXPECT_FALSE(sheet().is_open()) << "\"Non, continuer\" closes the sheet";
+}
+
+TEST_F(HudMenuTest, WonLevelHostsTheRewardScreenOnce) {
+    open_run(3);
+    Json run = Save::run();
+    run["phase"] = "bonus";
+    Save::set_run(run);
+    hud().show_end_card(0);
+    app->step(20);
+    tap_on("RunContinue");
+    app->step(5);
+    ASSERT_NE(hud().get_node("RunPause"), nullptr);
+    hud()._open_run_pause();
+    int pauses = 0;
+    for (const auto& c : hud().children()) pauses += c->name() == "RunPause" ? 1 : 0;
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(hud().go_back(), "home");
+    app->step(3);
+    EXPECT_EQ(arrivals, std::vector<std::string>{"home"});
 }
 
 } // namespace
