@@ -8,9 +8,12 @@
 #include "core/board.h"
 #include "core/json.h"
 #include "core/run.h"
+#include "match/bark_bubble.h"
 #include "match/board_view.h"
 #include "match/game.h"
 #include "match/puzzle_bar.h"
+#include "match/quick_chat.h"
+#include "match/turn_timer.h"
 #include "match/versus_card.h"
 #include "platform/base/easing.h"
 #include "platform/gui/box_container.h"
@@ -25,6 +28,7 @@
 #include "rendering/ghost_pieces.h"
 #include "rendering/metrics.h"
 #include "rendering/mouse_draw.h"
+#include "services/online.h"
 #include "services/save.h"
 #include "services/sfx.h"
 #include "services/t.h"
@@ -102,10 +106,7 @@ void Hud::_build() {
     bar->hide();
     tuto_bar = add(std::move(bar));
 
-    auto timer = std::make_unique<PanelContainer>("TurnTimer");
-    timer->set_style(toast_box);
-    timer->set_mouse_filter(MouseFilter::IGNORE);
-    turn_label = timer->add(UI::label("", UI::T_LG, UI::INK, "bold", HAlign::CENTER));
+    auto timer = std::make_unique<TurnTimer>();
     timer->hide();
     turn_timer = add(std::move(timer));
 
@@ -117,10 +118,9 @@ void Hud::_build() {
         (std::string(name) == "BandMe" ? band_me : band_them) = raw;
     }
 
-    auto bark = std::make_unique<PanelContainer>("BarkBubble");
-    bark->set_style(UI::box(Color::white(), 14, UI::LINE, 2, UI::Pad{10, 6, 10, 6}, 4));
+    auto bark = std::make_unique<BarkBubble>();
     bark->hide();
-    add(std::move(bark));
+    bark_bubble = add(std::move(bark));
 
     auto card = std::make_unique<VsCard>();
     card->hide();
@@ -150,6 +150,9 @@ void Hud::attach(Game* g, BoardView* b, Sfx* s) {
     g->sound.connect(this, [this](const std::string& name) { _play_sound(name); });
     g->changed.connect(this, [this] { refresh_band(); });
     g->rebuilt.connect(this, [this] { fill_band(); });
+    g->bark.connect(this, [this](const std::string& text, const std::string&) {
+        bark_bubble->bark(text, _band_face);
+    });
 
     fill_band();
     refresh_tutorial();
@@ -160,6 +163,15 @@ void Hud::attach(Game* g, BoardView* b, Sfx* s) {
         puzzle_bar = add(std::move(bar));
         move_child(puzzle_bar, sheet->get_index());
         puzzle_bar->setup(g, b, s);
+    }
+    if (Online* link = g->online.get()) {
+        auto chat = std::make_unique<QuickChat>();
+        quick_chat = add(std::move(chat));
+        move_child(quick_chat, sheet->get_index());
+        quick_chat->setup(*this, *g);
+        g->changed.connect(quick_chat, [this] { quick_chat->refresh(); });
+        link->welcomed.connect(quick_chat,
+                               [this](const std::string&, int, bool) { quick_chat->refresh(); });
     }
 
     if (!g->adventure_cfg.empty() && !g->quick) vs->show_card(g->adventure_cfg);
@@ -230,6 +242,8 @@ void Hud::relayout() {
         board->layout(board_rect, safe.bottom);
         _layout_band();
     }
+    bark_bubble->place();
+    if (quick_chat) quick_chat->layout();
 }
 
 void Hud::_layout_toasts(const Rect2& r, const SafeInsets& safe) {
@@ -242,7 +256,7 @@ void Hud::_layout_toasts(const Rect2& r, const SafeInsets& safe) {
     const float below = tuto_bar->is_visible() ? r.position.y - 2 + th + 4 : 0.0f;
     const float ty = std::max(r.position.y + Metrics::TOP_PAD + 4, below);
     toast->set_rect(Rect2(r.position.x, ty, r.size.x, 24));
-    turn_timer->set_rect(Rect2(safe.left + 16, safe.top + Metrics::TOP_PAD + 4, 120, 30));
+    turn_timer->place(safe, Metrics::TOP_PAD);
 }
 
 int Hud::_player() const {
@@ -466,8 +480,9 @@ void Hud::_on_pulled(int col, bool up) {
 
 void Hud::_on_escaped(int team) {
     refresh_band();
+    if (team == _player() && game && !game->adventure_cfg.empty() && !game->online && _band_face)
+        BarkBubble::face_shake(*_band_face);
     if (sfx) sfx->haptic("medium");
-    (void)team;
 }
 
 void Hud::_on_locked(int col) {
@@ -511,25 +526,7 @@ void Hud::process(double delta) {
         _toast_left -= delta;
         if (_toast_left <= 0) toast->hide();
     }
-    _turn_timer();
-}
-
-void Hud::_turn_timer() {
-    if (!game || !game->online || game->phase != "select" || game->turn_left() < 0) {
-        if (turn_timer->is_visible()) turn_timer->hide();
-        _last_tick = -1;
-        return;
-    }
-    const int left = static_cast<int>(std::ceil(game->turn_left()));
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", left);
-    if (std::strcmp(text, _timer_text) != 0) {
-        std::memcpy(_timer_text, text, sizeof text);
-        turn_label->set_text(T::f("%d s", Json::array({left})));
-    }
-    if (!turn_timer->is_visible()) turn_timer->show();
-    if (left <= 5 && left != _last_tick && left > 0 && sfx) sfx->play("tick", 5.0 - left);
-    _last_tick = left <= 5 ? left : -1;
+    if (game) turn_timer->update(static_cast<bool>(game->online), game->phase, game->turn_left());
 }
 
 // BandHead ------------------------------------------------------------------------------

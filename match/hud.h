@@ -36,6 +36,9 @@ class Texture;
 class Game;
 class Label;
 class PuzzleBar;
+class QuickChat;
+class TurnTimer;
+class BarkBubble;
 class Sfx;
 class VsCard;
 class Sheet;
@@ -94,13 +97,15 @@ class Hud : public Control {
     Label* toast_label = nullptr;
     PanelContainer* tuto_bar = nullptr;
     Label* tuto_label = nullptr;
-    PanelContainer* turn_timer = nullptr;
-    Label* turn_label = nullptr;
+    TurnTimer* turn_timer = nullptr;
+    BarkBubble* bark_bubble = nullptr;
     Control* band_me = nullptr;
     Control* band_them = nullptr;
     VsCard* vs = nullptr;
     // Puzzle matches only.
     PuzzleBar* puzzle_bar = nullptr;
+    // Online matches only.
+    QuickChat* quick_chat = nullptr;
     Sheet* sheet = nullptr;
 
     // Joins the started controller, the attached board view and the sound player.
@@ -198,7 +203,6 @@ class Hud : public Control {
     // The holder "BandScoreHolder%d" with its pill.
     std::unique_ptr<Control> _make_pill(int team, bool mine);
     void _beat(double delta);
-    void _turn_timer();
     int _player() const;
 
     // Pause parts.
@@ -250,8 +254,6 @@ class Hud : public Control {
     double _beat_clock = 0.0;
     Control* _band_face = nullptr;
     double _toast_left = 0.0;
-    int _last_tick = -1;
-    char _timer_text[16] = {0};
 };
 
 // Hud::BandHead: a figure's head drawn zoomed and clipped in a small control.

@@ -6,6 +6,7 @@
 #include "match/board_view.h"
 #include "match/game.h"
 #include "match/hud.h"
+#include "match/quick_chat.h"
 #include "match/run_pause.h"
 #include "platform/gui/box_container.h"
 #include "platform/gui/button.h"
@@ -56,6 +57,7 @@ void Hud::_clear_end_figures() {
 void Hud::open_menu() {
     if (sfx) sfx->play("tap");
     if (board) board->cancel_grab();
+    if (quick_chat) quick_chat->close_panel();
     _confirm = false;
     _clear_end_figures();
     sheet->card = false;
@@ -211,6 +213,7 @@ void Hud::_online_menu() {
     quit->set_name("Abandon");
     quit->pressed.connect(this, [this] { _confirm_abandon(); });
     cols[0]->add(std::move(quit));
+    cols[1]->add(QuickChat::mute_row(sheet->body_width() / 2 - 8));
     sheet->open(T::f("Contre %s", Json::array({T::guest(game->opp_name)})));
 }
 

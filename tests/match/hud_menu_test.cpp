@@ -569,6 +569,7 @@ TEST_F(HudMenuTest, OnlinePauseNamesTheOpponentAndConfirmsTheAbandon) {
     EXPECT_EQ(sheet().title_label->text(), "Contre Lucie");
     EXPECT_EQ(text_of("PauseSide"), "Tu joues les opérateurs bleus, ils sortent par la droite.");
     EXPECT_EQ(node("HelpButton"), nullptr) << "no help corner online";
+    EXPECT_NE(node("PauseSettings")->find("QuickMute"), nullptr) << "the mute switch";
     EXPECT_EQ(node("NewGame"), nullptr);
     tap_on("Abandon");
     EXPECT_TRUE(hud().confirming());
