@@ -2,32 +2,14 @@
 // and a column sliding through its shift, both advanced and recorded as the tree does.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "core/game.h"
 #include "match/board_view.h"
 #include "match/game.h"
 #include "platform/testing/test_app.h"
 #include "services/save.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations++;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 TEST(BoardAllocations, IdleAndSlidingFramesAllocateNothing) {
     TestApp app(1.0 / 60.0, {1920, 1080});
@@ -62,9 +44,9 @@ TEST(BoardAllocations, IdleAndSlidingFramesAllocateNothing) {
     // Warm: breathing cycles and blinks have passed through every shape they make, so
     // each of the canvas's reused commands has reached the size it needs.
     for (int i = 0; i < 900; ++i) frame();
-    long before = allocations.load();
+    long before = AllocCount::now();
     for (int i = 0; i < 120; ++i) frame();
-    EXPECT_EQ(allocations.load() - before, 0) << "idle frames";
+    EXPECT_EQ(AllocCount::now() - before, 0) << "idle frames";
 
     // A slide: the shift step of a move with no operator moving, warmed on a first one.
     const KvColumns legal = match.legal_columns();
@@ -75,15 +57,15 @@ TEST(BoardAllocations, IdleAndSlidingFramesAllocateNothing) {
     auto slide = [&] {
         if (view->is_animating()) view->_finish_all();
         game->step.emit(step);
-        const long at = allocations.load();
+        const long at = AllocCount::now();
         for (int i = 0; i < 14; ++i) frame();
-        in_slide = allocations.load() - at;
+        in_slide = AllocCount::now() - at;
         ASSERT_FALSE(view->queue.front().applied);
     };
     for (int i = 0; i < 6; ++i) slide();
     slide();
-    before = allocations.load() - in_slide;
-    EXPECT_EQ(allocations.load() - before, 0) << "frames inside a slide";
+    before = AllocCount::now() - in_slide;
+    EXPECT_EQ(AllocCount::now() - before, 0) << "frames inside a slide";
     game->state = nullptr;
     Save::set_folder("/tmp/kv-board-gone");
 }

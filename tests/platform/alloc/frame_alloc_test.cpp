@@ -2,32 +2,13 @@
 // dispatch and a running tween reuse their buffers once warmed up.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/image/image.h"
 #include "platform/image/texture.h"
 #include "platform/scene/node2d.h"
 #include "platform/scene/tween.h"
 #include "platform/shell/scene_renderer.h"
 #include "platform/testing/test_app.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations++;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 namespace {
 class Ticker : public Node {
@@ -66,12 +47,12 @@ TEST(FrameAllocations, SteadyFrameAllocatesNothing) {
     const InputEvent move = InputEvent::drag(0, {10, 10}, {1, 0});
     for (int i = 0; i < 4; i++) app.send(move);
 
-    long before = allocations.load();
+    long before = AllocCount::now();
     auto probe = std::make_unique<int>(1);
-    ASSERT_EQ(allocations.load(), before + 1) << "the counter sees allocations";
-    before = allocations.load();
+    ASSERT_EQ(AllocCount::now(), before + 1) << "the counter sees allocations";
+    before = AllocCount::now();
     for (int i = 0; i < 60; i++) app.send(move);
-    long during = allocations.load() - before;
+    long during = AllocCount::now() - before;
     EXPECT_EQ(during, 0) << "allocations in 60 steady frames";
     EXPECT_GT(seen, 0.0);
     EXPECT_EQ(drawn, 74);
@@ -128,9 +109,9 @@ TEST(FrameAllocations, CanvasRedrawnEveryFrameReusesItsCommands) {
         renderer.build(app.root(), Transform2D::scaling(Vec2(2, 2)), list);
     };
     for (int i = 0; i < 60; i++) frame();
-    const long before = allocations.load();
+    const long before = AllocCount::now();
     for (int i = 0; i < 60; i++) frame();
-    EXPECT_EQ(allocations.load() - before, 0) << "allocations in 60 redrawn frames";
+    EXPECT_EQ(AllocCount::now() - before, 0) << "allocations in 60 redrawn frames";
     EXPECT_GT(list.vertices().size(), 100u);
     EXPECT_GT(busy->frame, 60);
     EXPECT_EQ(busy->canvas().commands().size(), 12u) << "the last recording only";

@@ -2,29 +2,10 @@
 // unchanged screen every frame only looks these up.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "rendering/assets.h"
 #include "rendering/ghost_pieces.h"
 #include "tests/rendering/assets_fixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations++;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 namespace {
 
@@ -52,9 +33,9 @@ TEST_F(CacheHits, AllocateNothing) {
     const long warm = ask();
     EXPECT_EQ(warm, 5);
     long found = 0;
-    const long before = allocations.load();
+    const long before = AllocCount::now();
     for (int frame = 0; frame < 10; ++frame) found += ask();
-    const long made = allocations.load() - before;
+    const long made = AllocCount::now() - before;
     EXPECT_EQ(found, 10 * warm);
     EXPECT_EQ(made, 0);
 }

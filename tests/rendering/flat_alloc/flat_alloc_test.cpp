@@ -2,30 +2,11 @@
 // pictures, the points of the legs and props and the canvas's commands are all reused.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/draw/canvas.h"
 #include "platform/testing/test_app.h"
 #include "rendering/assets.h"
 #include "rendering/mouse_draw.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations++;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 TEST(FlatAllocations, RedrawingAFigureAllocatesNothing) {
     TestApp app;
@@ -45,10 +26,10 @@ TEST(FlatAllocations, RedrawingAFigureAllocatesNothing) {
             canvas.clear();
             MouseDraw::draw(canvas, Vec2(100, 100), 64, 1, c.pose, -1, 1, 0.5f, 0, false, c.box);
         }
-        const long before = allocations.load();
+        const long before = AllocCount::now();
         canvas.clear();
         MouseDraw::draw(canvas, Vec2(100, 100), 64, 1, c.pose, -1, 1, 0.5f, 0, false, c.box);
-        EXPECT_EQ(allocations.load() - before, 0) << c.pose;
+        EXPECT_EQ(AllocCount::now() - before, 0) << c.pose;
         EXPECT_FALSE(canvas.empty()) << c.pose;
     }
     MouseDraw::ram = false;

@@ -2,30 +2,11 @@
 // baked sheet, the pupil boxes and the canvas's commands are all found again.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/draw/canvas.h"
 #include "platform/testing/test_app.h"
 #include "rendering/ghost_pieces.h"
 #include "rendering/mouse_draw.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations++;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 TEST(GhostAllocations, RedrawingAFigureAllocatesNothing) {
     TestApp app;
@@ -58,9 +39,9 @@ TEST(GhostAllocations, RedrawingAFigureAllocatesNothing) {
         };
         once();
         once();
-        const long before = allocations.load();
+        const long before = AllocCount::now();
         once();
-        EXPECT_EQ(allocations.load() - before, 0) << c.pose << " " << c.skin;
+        EXPECT_EQ(AllocCount::now() - before, 0) << c.pose << " " << c.skin;
         EXPECT_FALSE(canvas.empty());
     }
     GhostPieces::reset();

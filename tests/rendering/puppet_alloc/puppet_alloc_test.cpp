@@ -2,30 +2,11 @@
 // are made: one shared Bones, cached pieces and a canvas that reuses its commands' storage.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/device/files.h"
 #include "platform/draw/canvas.h"
 #include "rendering/assets.h"
 #include "rendering/puppet_draw.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations++;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 namespace {
 
@@ -55,10 +36,10 @@ TEST(PuppetRedraw, AllocatesNothing) {
     frame(0.25f);
     frame(0.25f);
     solves();
-    const long before = allocations.load();
+    const long before = AllocCount::now();
     frame(0.25f);
     solves();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(AllocCount::now() - before, 0);
     PuppetDraw::_set_rig(nullptr);
 }
 
