@@ -98,7 +98,15 @@ void QuickChat::Face::draw(Canvas& canvas) {
                         Vec2(c.x + 0.34f * r, my - 0.08f * r), Vec2(c.x, my + 0.3f * r)},
                        ink);
     } else if (_mood == "surpris") {
-        canvas.arc(Vec2(c.x, my + 0.04f * r), 0.15f * r, 0.0f, 2.0f * PI, 17, ink, w, true);
+        // A closed ring of 16 segments, so no seam shows where it starts.
+        std::vector<Vec2> ring;
+        ring.reserve(16);
+        const Vec2 o(c.x, my + 0.04f * r);
+        for (int k = 0; k < 16; ++k) {
+            const float a = 2.0f * PI * float(k) / 16.0f;
+            ring.emplace_back(o.x + 0.15f * r * std::cos(a), o.y + 0.15f * r * std::sin(a));
+        }
+        canvas.polyline(ring, ink, w, true, LineJoin::ROUND, LineCap::BUTT, true);
     } else if (_mood == "triste") {
         arc(canvas, Vec2(c.x, my + 0.2f * r), 0.22f * r, 1.15f, 1.85f, 10, w);
     } else if (_mood == "fache") {

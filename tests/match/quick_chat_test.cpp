@@ -306,7 +306,9 @@ std::vector<std::string> features(const Canvas& canvas) {
         if (c.op == CanvasOp::ARC) out.push_back("arc" + std::to_string(c.segments - 1));
         if (c.op == CanvasOp::POLYGON) out.push_back("mouth" + std::to_string(c.points.size()));
         if (c.op == CanvasOp::POLYLINE)
-            out.push_back(c.points.size() == 2 ? "line" : "z" + std::to_string(c.points.size()));
+            out.push_back(c.points.size() == 2 ? "line"
+                          : c.closed           ? "ring" + std::to_string(c.points.size())
+                                               : "z" + std::to_string(c.points.size()));
     }
     return out;
 }
@@ -320,7 +322,7 @@ TEST(QuickFace, EachMoodDrawsItsEyesAndMouthOnTheGhostBody) {
     const std::vector<Case> cases = {
         {"content", {"dot", "dot", "arc12"}},
         {"rieur", {"arc10", "arc10", "mouth3"}},
-        {"surpris", {"dot", "dot", "arc16"}},
+        {"surpris", {"dot", "dot", "ring16"}},
         {"triste", {"dot", "line", "dot", "line", "arc10"}},
         {"fache", {"dot", "line", "dot", "line", "line"}},
         {"endormi", {"arc10", "arc10", "dot", "z4"}},
