@@ -63,6 +63,17 @@ const std::vector<State>& states() {
              return won(2, {"av-trousse", "av-sifflet", "av-puce"});
          },
          [](RunPause& p) { p.choose("av-sifflet"); }, RunPause::FLY_S * 0.5},
+        {"empty",
+         [] {
+             // A one-life line holding every item it could be offered.
+             Save::set_tester(true);
+             Save::set_text("run_line", "hardcore");
+             RunRecord r = KvRun::new_run(8, 2, "hardcore");
+             r["items"] = Json::array({"av-antenne", "av-sifflet", "av-puce"});
+             KvRun::finish_level(r, true, false, 3, 3);
+             return r;
+         },
+         nullptr, 1.0},
     };
     return all;
 }
@@ -96,7 +107,7 @@ TEST(RunPauseGallery, EveryPhaseAtPhoneAndDesktopSizes) {
     for (const gallery::Size* size : {&gallery::PHONE, &gallery::DESKTOP}) {
         std::vector<Image> shots;
         for (const State& s : states()) shots.push_back(shoot(*size, s));
-        const Image page = gallery::compose(shots, 2, 0.5f);
+        const Image page = gallery::compose(shots, 3, 0.5f);
         ASSERT_GT(page.width(), 0) << "no headless GL";
         gallery::Page::write(page, std::string("run_pause_") + size->name);
     }

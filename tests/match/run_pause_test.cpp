@@ -346,3 +346,30 @@ TEST_F(RunPauseTest, TheHomeButtonLeaves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunPauseTest, AResizeRebuildsOnlyWhenTheBodyMovedFarEnoughAndNothingFlies) {
+    Save::set_run(with_offer(won_run(0), {"av-trousse", "av-sifflet"}));
+    RunPause* p = open();
+    const Vec2 first = p->built_for();
+    EXPECT_EQ(first, Vec2(796, 234));
+
+    app->display().set_window_size(Vec2(850, 390));
+    app->step(2);
+    EXPECT_EQ(p->built_for(), first) << "6 px is not worth a rebuild";
+
+    app->display().set_window_size(Vec2(900, 390));
+    app->step(2);
+    EXPECT_NE(p->built_for(), first) << "a real resize rebuilds";
+    EXPECT_NE(p->find("PauseBonus_av-sifflet"), nullptr);
+
+    const Vec2 before = p->built_for();
+    ASSERT_TRUE(p->choose("av-sifflet"));
+    app->display().set_window_size(Vec2(844, 390));
+    app->step(2);
+    EXPECT_EQ(p->built_for(), before) << "no rebuild while the reward flies";
+    EXPECT_TRUE(p->in_flight());
+}
+
+} // namespace
