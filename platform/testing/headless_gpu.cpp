@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/image/gpu_context.h"
 #include "platform/draw/renderer.h"
+#include "platform/image/gpu_context.h"
 
 namespace {
 
@@ -27,6 +27,11 @@ Renderer* HeadlessGpu::renderer() {
     if (shared->gpu.valid() && !SDL_WasInit(SDL_INIT_VIDEO)) shared->gpu.abandon();
     if (!shared->gpu.valid()) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if defined(__SANITIZE_THREAD__)
+        // The software rasteriser's own threads are not instrumented: under ThreadSanitizer
+        // they would be reported as races, so it draws on the calling thread.
+        setenv("LP_NUM_THREADS", "0", 0);
+#endif
         if (!shared->gpu.create_headless(64, 64)) return nullptr;
     } else if (!shared->gpu.make_current()) {
         return nullptr;
