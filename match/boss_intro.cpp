@@ -172,6 +172,7 @@ void BossIntro::_fill() {
     _name_label->set_text(T::t(KvJson::get_text(cfg, "adv_name")));
     _said->set_text(T::t(KvJson::get_text(cfg, "taunt")));
     _said->set_visible_characters(0);
+    _said_count = _said->get_total_character_count();
     // An empty taunt leaves the bubble at its least height.
     _said->set_visible(!_said->text().empty());
 }
@@ -227,7 +228,7 @@ void BossIntro::_apply() {
     _bubble->set_visible(b > 0.0f);
 
     const float typed = _phase(k, TYPE_A, TYPE_END);
-    const int total = _said->get_total_character_count();
+    const int total = _said_count;
     _said->set_visible_characters(typed >= 1.0f ? -1 : int(std::floor(typed * float(total))));
 
     Vec2 shake;

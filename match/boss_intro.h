@@ -112,6 +112,7 @@ class BossIntro : public Control {
     std::string _adv;
     FigureLook _look = FigureLook::object();
     bool _final = false;
+    int _said_count = 0;
     bool _closing = false;
     double _fade = 0.0;
 };

@@ -9,6 +9,7 @@
 #include "match/hud.h"
 #include "platform/base/utf8.h"
 #include "platform/text/font.h"
+#include "platform/text/text_lines.h"
 #include "rendering/assets.h"
 #include "rendering/ghost_pieces.h"
 #include "rendering/mouse_draw.h"
@@ -65,6 +66,7 @@ void VsCard::show_card(const AdventureConfig& c) {
     const std::vector<uint32_t> cps = Utf8::decode(_name);
     _initial = cps.empty() ? std::string() : Utf8::encode(cps, 0, 1);
     _lines = T::lines(KvJson::get(cfg, "adv_desc"));
+    _rule_w = -1.0f;
     _adv = KvJson::get_text(cfg, "adv");
     const KvColor tint = KvAdventure::tint_of({{"theme", KvJson::get_text(cfg, "theme_id")}});
     _tint = Color(float(tint.r), float(tint.g), float(tint.b));
@@ -208,9 +210,14 @@ void VsCard::draw(Canvas& canvas) {
                   0.34f * w);
 
     if (!_lines.empty() && regular) {
-        const float top = desc_y + 18.0f - regular->ascent(UI::T_XS);
+        if (_rule_w != w) {
+            _rule_w = w;
+            _rule_lines = TextLines::layout(*regular, _lines, w - 48, UI::T_XS,
+                                            {.wrap = true, .max_lines = 2});
+        }
         const float lh = regular->line_height(UI::T_XS);
-        canvas.paragraph(regular, Rect2(r.position.x + 24, top, w - 48, 2.0f * lh + 2.0f), _lines,
-                         UI::T_XS, HAlign::CENTER, 2, muted);
+        for (size_t i = 0; i < _rule_lines.size(); i++)
+            canvas.string(regular, Vec2(r.position.x + 24, desc_y + 18 + float(i) * lh),
+                          _rule_lines[i], UI::T_XS, muted, HAlign::CENTER, w - 48);
     }
 }

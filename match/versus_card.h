@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/adventure.h"
 #include "platform/base/rect2.h"
@@ -78,6 +79,9 @@ class VsCard : public Control {
     std::string _name;
     std::string _initial;
     std::string _lines;
+    // The rule lines as drawn, cut once for the card's width.
+    std::vector<std::string> _rule_lines;
+    float _rule_w = -1.0f;
     std::string _adv;
     Color _tint = Color::white();
     std::shared_ptr<Texture> _portrait;

@@ -63,7 +63,9 @@ std::string Utf8::encode(const std::vector<uint32_t>& cps, size_t from, size_t c
 }
 
 size_t Utf8::count(std::string_view text) {
-    std::vector<uint32_t> cps;
+    // Counted through the decoder, so bad bytes count as it decodes them; its buffer is kept,
+    // so labels counting their lines on every draw allocate nothing.
+    thread_local std::vector<uint32_t> cps;
     decode_into(text, cps);
     return cps.size();
 }
