@@ -22,6 +22,7 @@
 #include "server/link.h"
 #include "server/log.h"
 #include "server/match_service.h"
+#include "server/service_lock.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -135,10 +136,10 @@ struct Slot {
 
 // One WebSocket, on the I/O thread it was given. A frame is parsed here and handed to the
 // match service at once, under its lock, by the thread that read it; the
-// service's send, close and abort run at once when they are for this very
-// connection (the echo of a move) and are posted to the connection's thread
-// otherwise. The end of a connection is always reported later, from a handler
-// of its own, never from inside one of the service's calls.
+// service's send, close and abort are queued in the service's order and done
+// once the lock is released: at once for a connection of this thread, posted
+// to the connection's thread otherwise. The end of a connection is always reported later, from a
+// handler of its own, never from inside one of the service's calls.
 template <class Stream>
 class WsSession : public ServerLink, public std::enable_shared_from_this<WsSession<Stream>> {
   public:
@@ -160,30 +161,55 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
             ServerNet::Impl& net = *self->_slot->net;
             self->_id = net.online.reserve_id();
             {
-                std::lock_guard<std::mutex> lock(net.service);
+                ServiceLock lock(net.service);
                 net.online.connect(self->_id, self);
             }
             self->_read();
         });
     }
 
-    void send(const std::string& text) override {
-        asio::dispatch(_ws.get_executor(),
-                       [self = this->shared_from_this(), text] { self->_send_now(text); });
-    }
+    void send(const std::string& text) override { _queue(Outgoing::SEND, text); }
 
-    void close() override {
-        asio::dispatch(_ws.get_executor(), [self = this->shared_from_this()] {
-            self->_close(websocket::close_reason(websocket::close_code::normal));
+    void close() override { _queue(Outgoing::CLOSE, {}); }
+
+    void abort() override { _queue(Outgoing::ABORT, {}); }
+
+  private:
+    enum class Outgoing { SEND, CLOSE, ABORT };
+
+    // Called under the service lock, so what is queued keeps the service's order;
+    // the queue is drained on this connection's thread once the lock is released.
+    void _queue(Outgoing what, std::string text) {
+        bool schedule = false;
+        {
+            std::lock_guard<std::mutex> lock(_queued_mutex);
+            _queued.emplace_back(what, std::move(text));
+            schedule = !_drain_due;
+            _drain_due = true;
+        }
+        if (!schedule) return;
+        ServiceLock::after([self = this->shared_from_this()] {
+            asio::dispatch(self->_ws.get_executor(), [self] { self->_drain(); });
         });
     }
 
-    void abort() override {
-        asio::dispatch(_ws.get_executor(),
-                       [self = this->shared_from_this()] { self->_abort_now(); });
+    void _drain() {
+        std::vector<std::pair<Outgoing, std::string>> work;
+        {
+            std::lock_guard<std::mutex> lock(_queued_mutex);
+            work.swap(_queued);
+            _drain_due = false;
+        }
+        for (auto& [what, text] : work) {
+            if (what == Outgoing::SEND)
+                _send_now(text);
+            else if (what == Outgoing::CLOSE)
+                _close(websocket::close_reason(websocket::close_code::normal));
+            else
+                _abort_now();
+        }
     }
 
-  private:
     void _read() {
         _ws.async_read_some(_buf, 0,
                             [self = this->shared_from_this()](beast::error_code ec, size_t) {
@@ -216,7 +242,7 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         Json msg = KvJson::parse(text, &ok);
         if (!ok || !msg.is_object()) return; // junk is ignored
         ServerNet::Impl& net = *_slot->net;
-        std::lock_guard<std::mutex> lock(net.service);
+        ServiceLock lock(net.service);
         net.online.receive_message(_id, msg);
     }
 
@@ -296,7 +322,7 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         _frame_timer.cancel();
         if (_id)
             asio::post(_ws.get_executor(), [net = _slot->net, id = _id] {
-                std::lock_guard<std::mutex> lock(net->service);
+                ServiceLock lock(net->service);
                 net->online.disconnect(id);
             });
     }
@@ -306,6 +332,9 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
     asio::steady_timer _frame_timer;
     beast::flat_buffer _buf;
     std::deque<std::string> _out;
+    std::mutex _queued_mutex; // what the service asked, not yet drained
+    std::vector<std::pair<Outgoing, std::string>> _queued;
+    bool _drain_due = false;
     websocket::close_reason _reason;
     uint64_t _id = 0;
     double _partial_since = -1; // server clock time the unfinished message began
@@ -383,7 +412,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         }
         HttpOut out;
         {
-            std::lock_guard<std::mutex> lock(net.service);
+            ServiceLock lock(net.service);
             out = net.http.handle(*in);
         }
         _answer(out, in->method, target, keep);

@@ -11,6 +11,7 @@
 #include "server/match_service.h"
 #include "server/net.h"
 #include "server/nonces.h"
+#include "server/service_lock.h"
 #include "server/store.h"
 #include "server/test_control.h"
 
@@ -91,7 +92,7 @@ void GameServer::_schedule_tick() {
         if (ec || _stopped) return;
         double now = _clock.now_s();
         // The timer too is only touched under the lock.
-        std::lock_guard<std::mutex> lock(_service->mutex);
+        ServiceLock lock(_service->mutex);
         _online->tick();
         _nonces->expire(now);
         _store->sweep(now);
@@ -120,7 +121,7 @@ void GameServer::stop() {
     if (_ios.empty()) return;
     _net->stop();
     boost::asio::post(*_ios.front(), [this] {
-        std::lock_guard<std::mutex> lock(_service->mutex);
+        ServiceLock lock(_service->mutex);
         _service->timer.cancel();
         _online->abort_all();
     });
