@@ -128,6 +128,11 @@ size_t count_of(const std::string& text, const std::string& what) {
 } // namespace
 
 TEST(ServerProcessTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's runtime needs descriptors of its own (to print a report),
+    // which this test takes away from the server.
+    GTEST_SKIP() << "not under the address sanitizer";
+#endif
     ServerProcess server;
     ASSERT_TRUE(server.start(160));
     int port = server.port();
@@ -150,7 +155,8 @@ TEST(ServerProcessTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
     EXPECT_EQ(count_of(server.read_err(0.1), "out of file descriptors"), 1u);
 
     ASSERT_TRUE(server.set_fd_limit(160, 160));
-    EXPECT_EQ(http_call(port, "GET", "/lumeric/confidentialite", "", {}, 3.0).status, 200);
+    EXPECT_EQ(http_call(port, "GET", "/lumeric/confidentialite", "", {}, 3.0).status, 200)
+        << server.read_err(0.5);
     EXPECT_NE(server.read_err(1.0, "accepting again").find("accepting again"), std::string::npos);
     for (int s : knocking)
         if (s >= 0) close(s);
