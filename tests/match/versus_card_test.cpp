@@ -5,7 +5,11 @@
 #include "core/ai.h"
 #include "match/boss_intro.h"
 #include "match/game.h"
+#include "match/hud.h"
+#include "match/play.h"
 #include "match/versus_card.h"
+#include "services/screens.h"
+#include "services/sfx.h"
 #include "tests/match/intro_fixture.h"
 
 namespace {
@@ -212,4 +216,36 @@ TEST_F(VsCardTest, AnAdversaryWithoutArtAndAnUnknownPlaceStillDraw) {
     }
     EXPECT_TRUE(initial) << "the tinted box carries the name's first letter";
     EXPECT_TRUE(white_border) << "an unknown place draws a white border";
+}
+
+TEST_F(VsCardTest, ABossLevelOnThePlayScreenPlaysIntroThenCardThenItsFirstTurn) {
+    Screens::set_factory(Screens::HOME, [] { return std::make_unique<Node>("Home"); });
+    Screens::set_factory(Screens::PLAY, [] { return std::make_unique<Play>(); });
+    Save::set_run(level_run("final"));
+    Session::run_play = true;
+    Play* p = app->open_screen(std::make_unique<Play>());
+    VsCard* card = p->hud->vs;
+    ASSERT_TRUE(card->is_visible());
+    ASSERT_TRUE(card->in_intro());
+    EXPECT_EQ(p->game->phase, "idle");
+    // The intro's own sound has no file: it falls back to the boss's entrance.
+    ASSERT_NE(p->sfx->sound("boss_in"), nullptr);
+    bool sounded = false;
+    for (const auto& s : app->audio().starts)
+        sounded = sounded || s.buffer == p->sfx->sound("boss_in");
+    EXPECT_TRUE(sounded) << "the intro sounds through the screen's player";
+    // Taps on the intro skip it and never reach the board or the card.
+    app->run_for(1.0);
+    app->tap(Vec2(420, 200));
+    app->run_for(BossIntro::FADE_S + 0.05);
+    EXPECT_FALSE(card->in_intro());
+    EXPECT_TRUE(card->is_visible());
+    EXPECT_EQ(p->game->phase, "idle") << "the card still stands before the first turn";
+    app->run_for(VsCard::VS_S - 0.2);
+    EXPECT_EQ(p->game->phase, "idle");
+    app->run_for(0.3);
+    EXPECT_FALSE(card->is_visible());
+    EXPECT_NE(p->game->phase, "idle") << "the first turn opens once both have closed";
+    Screens::set_factory(Screens::HOME, nullptr);
+    Screens::set_factory(Screens::PLAY, nullptr);
 }
