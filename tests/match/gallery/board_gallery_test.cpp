@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board_fixture.h"
+#include "tests/match/board_fixture.h"
 #include "platform/gui/color_rect.h"
 #include "rendering/mouse_draw.h"
 #include "ui/ui.h"
