@@ -1,0 +1,124 @@
+// From start-up to the end card: the launcher's "Facile", then a whole match
+// against the computer played only by drags on the column handles, on the real
+// play screen, and "Rejouer" into a new match at the same level.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/launcher.h"
+#include "core/ai.h"
+#include "core/game.h"
+#include "match/board_view.h"
+#include "match/game.h"
+#include "match/hud.h"
+#include "match/play.h"
+#include "platform/gui/button.h"
+#include "platform/gui/label.h"
+#include "platform/testing/test_app.h"
+#include "services/boot.h"
+#include "services/save.h"
+#include "services/screens.h"
+#include "services/session.h"
+#include "ui/sheet.h"
+
+namespace {
+
+class PlayMatchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app = std::make_unique<TestApp>();
+        Save::set_files(nullptr);
+        Save::set_clock(nullptr);
+        Save::set_folder(app->user_dir());
+        Session::reset();
+        Save::set_tutorial_done(true);
+        Save::set_flag("fast", true);
+        Launcher::install();
+        Screens::set_factory(Screens::PLAY, [] { return std::make_unique<Play>(); });
+    }
+    void TearDown() override {
+        app.reset();
+        Save::set_folder("/tmp/kv-play-match-gone");
+        Session::reset();
+    }
+
+    Play* current_play() { return dynamic_cast<Play*>(app->tree().current_screen()); }
+    void tap_control(Control* c) {
+        ASSERT_NE(c, nullptr);
+        app->tap(c->global_rect().center());
+        app->step(2);
+    }
+    // The centre of a column's handle, in screen units.
+    static Vec2 handle(const BoardView& v, int col) {
+        return v.global_rect().position + Vec2(v.column_center(col), v.strip_y + v.strip_h / 2);
+    }
+
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(PlayMatchTest, AWholeMatchByDragsFromStartUpToTheEndCardAndAgain) {
+    app->open_screen(std::make_unique<Boot>());
+    app->step(5);
+    Launcher* launcher = app->find<Launcher>("Launcher");
+    ASSERT_NE(launcher, nullptr) << "start-up reaches the launcher";
+    tap_control(launcher->button("Facile"));
+    app->step(3);
+    Play* play = current_play();
+    ASSERT_NE(play, nullptr) << "\"Facile\" opens the play screen";
+    ASSERT_TRUE(play->started());
+    Game& game = *play->game;
+    BoardView& board = *play->board;
+    EXPECT_EQ(game.difficulty(), "easy");
+
+    int moves = 0;
+    for (int frame = 0; frame < 60000 && game.phase != "over" && moves < 400; ++frame) {
+        if (game.phase == "select" && !board.is_animating()) {
+            const std::optional<HistoryEntry> m = KvAi::choose(*game.state, "easy");
+            ASSERT_TRUE(m.has_value());
+            const size_t before = game.state->history.size();
+            const Vec2 from = handle(board, m->col);
+            const float dy = (m->up ? -1.0f : 1.0f) * 1.2f * board.cell_h;
+            app->drag(from, from + Vec2(0, dy), 6);
+            app->step();
+            ASSERT_GT(game.state->history.size(), before)
+                << "the drag on column " << m->col << " plays it";
+            moves++;
+            continue;
+        }
+        if (game.searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        app->step();
+    }
+    ASSERT_EQ(game.phase, "over") << "the match ends within the cap, after " << moves << " moves";
+    const int winner = game.state->winner;
+    app->run_for(Hud::END_CARD_S / 2 + 0.5);
+    Sheet& sheet = *play->hud->sheet;
+    ASSERT_TRUE(sheet.is_open() && sheet.card) << "the end card shows";
+    const std::string title = sheet.title_label->text();
+    const Json stats = Save::stats("easy");
+    if (winner == game.human) {
+        EXPECT_EQ(title, "Tu gagnes !");
+        EXPECT_EQ(KvJson::get_int(stats, "w"), 1);
+        EXPECT_EQ(Save::coins(), 5);
+    } else if (winner == KvGame::DRAW) {
+        EXPECT_EQ(title, "Match nul");
+        EXPECT_EQ(KvJson::get_int(stats, "d"), 1);
+    } else {
+        EXPECT_EQ(title, "L'ordinateur gagne");
+        EXPECT_EQ(KvJson::get_int(stats, "l"), 1);
+    }
+    EXPECT_TRUE(Save::current().empty()) << "no match left to resume";
+
+    tap_control(play->hud->find_as<Button>("Again"));
+    app->step(3);
+    Play* again = current_play();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, play);
+    EXPECT_EQ(again->game->difficulty(), "easy") << "\"Rejouer\" keeps the level";
+    EXPECT_TRUE(again->game->state->history.empty());
+}
+
+} // namespace
