@@ -76,7 +76,8 @@ TEST_F(PlayMatchTest, AWholeMatchByDragsFromStartUpToTheEndCardAndAgain) {
 
     int moves = 0;
     for (int frame = 0; frame < 60000 && game.phase != "over" && moves < 400; ++frame) {
-        if (game.phase == "select" && !board.is_animating()) {
+        // A press during the operators' walk-in only ends it: the player waits for it.
+        if (game.phase == "select" && !board.is_animating() && !board.entrance.active) {
             const std::optional<HistoryEntry> m = KvAi::choose(*game.state, "easy");
             ASSERT_TRUE(m.has_value());
             const size_t before = game.state->history.size();
