@@ -111,7 +111,6 @@ class QuickChatTest : public ::testing::Test {
     // The opponent's message as the server relays it.
     void relay(const std::string& i) { server.send(1, R"({"t":"quick","i":)" + i + "}"); }
 
-    ScriptServer server;
     std::unique_ptr<TestApp> app;
     Online* link = nullptr;
     Control* hud = nullptr;
@@ -119,6 +118,8 @@ class QuickChatTest : public ::testing::Test {
     QuickChat* chat = nullptr;
     std::mutex mutex;
     std::vector<std::string> quick_seen;
+    // Last, so its thread stops before what its handler writes to goes.
+    ScriptServer server;
 };
 
 TEST_F(QuickChatTest, ASecondSendWaitsThreeSecondsAndTheButtonGreysMeanwhile) {
