@@ -13,6 +13,7 @@
 #include "match/play.h"
 #include "match/versus_card.h"
 #include "platform/testing/test_app.h"
+#include "services/online.h"
 #include "services/save.h"
 #include "services/screens.h"
 #include "services/session.h"
@@ -171,6 +172,15 @@ TEST(PlayGallery, SheetsAndCards) {
               "play-end-run-lost-" + tag);
         write(shot(*size, run_in("won", 3, 7), card(0, phase("won", 8))),
               "play-end-run-won-" + tag);
+        write(shot(
+                  *size, [] {},
+                  card(-1,
+                       [](Play& p) {
+                           auto* link = p.get_tree()->root()->add(std::make_unique<Online>());
+                           p.game->online = link->weak_as<Online>();
+                           p.game->over_reason = "lost";
+                       })),
+              "play-end-online-interrupted-" + tag);
     }
 }
 
