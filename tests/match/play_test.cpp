@@ -263,7 +263,10 @@ TEST_F(PlayTest, FailedStartsGoHomeAttachingNothing) {
         Session::reset();
         c.set();
         const size_t sounds = app->audio().starts.size();
-        Play* p = open();
+        // Checked before the first frame: a failed start leaves for home at the end of it.
+        auto screen = std::make_unique<Play>();
+        Play* p = screen.get();
+        app->tree().set_screen_now(std::move(screen));
         EXPECT_FALSE(p->started());
         EXPECT_EQ(p->hud->board, nullptr);
         EXPECT_EQ(p->board, nullptr);
