@@ -1,0 +1,86 @@
+// Play screen benchmark: one whole frame of a free match at 1920 x 1080 while a column
+// slides: the tree's update, the recorded drawing of every visible item, their
+// tessellation and the submission of the batches to GL (the GPU's own work is waited
+// for outside the timing).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/game.h"
+#include "match/board_view.h"
+#include "match/game.h"
+#include "match/play.h"
+#include "platform/draw/render_target.h"
+#include "platform/draw/renderer.h"
+#include "platform/image/gpu_context.h"
+#include "platform/shell/scene_renderer.h"
+#include "platform/testing/test_app.h"
+#include "services/save.h"
+#include "services/session.h"
+
+namespace {
+
+const int W = 1920;
+const int H = 1080;
+
+void BM_PlayFrame(benchmark::State& state) {
+    TestApp app(1.0 / 60.0, {float(W), float(H)});
+    Save::set_folder(app.user_dir());
+    Session::reset();
+    Play* play = app.open_screen(std::make_unique<Play>());
+    if (!play->started()) {
+        state.SkipWithError("the play screen did not start");
+        return;
+    }
+    BoardView& view = *play->board;
+    view.entrance.finish(view.sprites);
+    for (int i = 0; i < 2000 && play->game->phase != "select"; ++i) {
+        if (play->game->searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        app.step();
+    }
+    if (play->game->phase != "select") {
+        state.SkipWithError("the match never reached the player's turn");
+        return;
+    }
+    GpuContext gpu;
+    Renderer renderer;
+    RenderTarget target;
+    const bool gl = gpu.create_headless(64, 64) && renderer.init() && target.create(W, H);
+    SceneRenderer scene;
+
+    // The shift of a move with no operator moving, queued again as each one ends.
+    const KvColumns legal = play->game->state->legal_columns();
+    const Json slide = Json{{"col", legal[0]}, {"up", true}, {"team", 0}, {"moves", Json::array()}};
+    auto frame = [&] {
+        if (!view.is_animating()) play->game->step.emit(slide);
+        app.step();
+        if (gl) {
+            renderer.begin_target(target, scene.clear_color());
+            scene.draw(app.tree(), renderer, W, H);
+            renderer.end();
+        } else {
+            benchmark::DoNotOptimize(scene.frame(app.root(), Transform2D()).vertices().data());
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        frame(); // textures baked, buffers grown
+        if (gl) renderer.finish();
+    }
+    for (auto _ : state) {
+        frame();
+        if (gl) {
+            state.PauseTiming();
+            renderer.finish();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["retessellated"] = double(scene.retessellated());
+    state.counters["draw_calls"] = double(scene.draw_calls());
+    state.counters["gl"] = gl ? 1.0 : 0.0;
+    Save::set_folder("/tmp/kv-play-bench-gone");
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
