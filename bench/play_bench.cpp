@@ -47,7 +47,10 @@ void BM_PlayFrame(benchmark::State& state) {
     GpuContext gpu;
     Renderer renderer;
     RenderTarget target;
-    const bool gl = gpu.create_headless(64, 64) && renderer.init() && target.create(W, H);
+    // Argument 1: the batches go to GL (here Mesa's software driver, whose vertex work runs
+    // on this thread); 0: the frame stops at the tessellated list.
+    const bool gl = state.range(0) != 0 && gpu.create_headless(64, 64) && renderer.init() &&
+                    target.create(W, H);
     SceneRenderer scene;
 
     // The shift of a move with no operator moving, queued again as each one ends.
@@ -61,7 +64,10 @@ void BM_PlayFrame(benchmark::State& state) {
             scene.draw(app.tree(), renderer, W, H);
             renderer.end();
         } else {
-            benchmark::DoNotOptimize(scene.frame(app.root(), Transform2D()).vertices().data());
+            const float scale = app.tree().viewport().scale;
+            const DrawList& list =
+                scene.frame(app.root(), Transform2D::scaling(Vec2(scale, scale)));
+            benchmark::DoNotOptimize(list.vertices().data());
         }
     };
     for (int i = 0; i < 300; ++i) {
@@ -81,6 +87,6 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["gl"] = gl ? 1.0 : 0.0;
     Save::set_folder("/tmp/kv-play-bench-gone");
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
