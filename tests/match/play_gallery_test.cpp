@@ -1,13 +1,17 @@
 // Gallery of the play screen: a free match at its start, a run level with its
-// hearts and portrait, a puzzle board and the tutorial with its bar and a toast,
-// at a phone size with a notch and at desktop sizes, written as PNG pages.
+// hearts and portrait, a puzzle board, the tutorial with its bar and a toast and
+// the player mid-drag on a column, at a phone size with a notch and at desktop
+// sizes, written as PNG pages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/run.h"
+#include "match/board_view.h"
 #include "match/game.h"
 #include "match/hud.h"
 #include "match/play.h"
@@ -66,6 +70,31 @@ void run_level() {
     Session::quick = true;
 }
 
+// The player's turn, a finger holding a column's handle halfway through a slide.
+void mid_drag(Play& p, TestApp& app) {
+    Game& game = *p.game;
+    BoardView& board = *p.board;
+    for (int i = 0; i < 3000; ++i) {
+        if (game.phase == "select" && !board.is_animating() && !board.entrance.active) break;
+        if (game.searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        app.step();
+    }
+    ASSERT_EQ(game.phase, "select");
+    const KvColumns legal = game.state->legal_columns();
+    ASSERT_FALSE(legal.empty());
+    const int col = legal[legal.size() / 2];
+    const Vec2 from = board.global_rect().position +
+                      Vec2(board.column_center(col), board.strip_y + board.strip_h / 2);
+    app.send(InputEvent::touch(0, from, true));
+    Vec2 last = from;
+    for (int i = 1; i <= 4; ++i) {
+        const Vec2 at = from + Vec2(0, -0.15f * board.cell_h * float(i));
+        app.send(InputEvent::drag(0, at, at - last));
+        last = at;
+    }
+    app.step(3);
+}
+
 TEST(PlayGallery, Pages) {
     for (const Size* size : {&PHONE, &DESKTOP}) {
         const std::string tag = size->name;
@@ -99,6 +128,12 @@ TEST(PlayGallery, Pages) {
               "play-vs-card-no-art-" + tag);
     }
     write(shot(FULL_HD, [] {}), "play-free-1920");
+    write(shot(
+              PHONE, [] {}, mid_drag),
+          "play-drag-phone");
+    write(shot(
+              FULL_HD, [] {}, mid_drag),
+          "play-drag-1920");
 }
 
 // The pause sheets and the end cards, each at the phone size and on the desktop.
