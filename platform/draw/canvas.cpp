@@ -24,6 +24,9 @@ void Canvas::clear() {
 CanvasCommand& Canvas::_add(CanvasOp op) {
     if (_spare.empty()) {
         CanvasCommand& c = _commands.emplace_back();
+        // Room for a small shape: a slot later reused by a bigger one of up to this size
+        // (the places of commands shift when a figure blinks) needs no new storage.
+        c.points.reserve(32);
         c.op = op;
         c.transform = _transform;
         return c;

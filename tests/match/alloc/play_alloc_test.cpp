@@ -1,6 +1,7 @@
 // The whole play screen allocates nothing per frame once warm: a free match
 // waiting for the player, its operators breathing and blinking and the pill of
-// the side to move beating, run through the tree's whole frame.
+// the side to move beating, run through the tree's whole frame, then the same
+// screen while a column slides.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/game.h"
 #include "match/board_view.h"
 #include "match/game.h"
 #include "match/hud.h"
@@ -49,5 +51,22 @@ TEST(PlayAllocations, AnIdleScreenAllocatesNothing) {
     const long before = AllocCount::now();
     for (int i = 0; i < 120; ++i) frame();
     EXPECT_EQ(AllocCount::now() - before, 0) << "idle frames of the whole screen";
+
+    // Mid-slide: the shift of a move with no operator moving, queued afresh each time
+    // (the model does not move, so its end syncs the board back), warmed, then counted.
+    const KvColumns legal = play->game->state->legal_columns();
+    const Json step = Json{{"col", legal[0]}, {"up", true}, {"team", 0}, {"moves", Json::array()}};
+    long in_slide = 0;
+    auto slide = [&] {
+        if (view.is_animating()) view._finish_all();
+        play->game->step.emit(step);
+        const long at = AllocCount::now();
+        for (int i = 0; i < 14; ++i) frame();
+        in_slide = AllocCount::now() - at;
+        ASSERT_FALSE(view.queue.front().applied);
+    };
+    for (int i = 0; i < 6; ++i) slide();
+    slide();
+    EXPECT_EQ(in_slide, 0) << "frames of the whole screen inside a slide";
     Save::set_folder("/tmp/kv-play-alloc-gone");
 }
