@@ -1,7 +1,7 @@
 // Gallery of the play screen: a free match at its start, a run level with its
 // hearts and portrait, a puzzle board, the tutorial with its bar and a toast and
-// the player mid-drag on a column, at a phone size with a notch and at desktop
-// sizes, written as PNG pages.
+// the player mid-drag on a column and an online match as red, at a phone size
+// with a notch and at desktop sizes, written as PNG pages.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +47,10 @@ Image shot(const Size& size, const std::function<void()>& set,
         app.display().set_safe_area(size.safe);
     }
     set();
+    // An online match waits for its link: one stands in the tree, unconnected.
+    if (!Session::online_match.empty()) {
+        Session::online = app.root()->add(std::make_unique<Online>())->weak_as<Node>();
+    }
     Play* p = app.open_screen(std::make_unique<Play>());
     app.step(20);
     if (then) then(*p, app);
@@ -128,6 +132,19 @@ TEST(PlayGallery, Pages) {
               "play-vs-card-no-art-" + tag);
     }
     write(shot(FULL_HD, [] {}), "play-free-1920");
+    for (const Size* size : {&PHONE, &FULL_HD}) {
+        write(shot(*size,
+                   [] {
+                       Session::online_match = Json{{"t", "match"},
+                                                    {"you", 1},
+                                                    {"opp", "Zoé"},
+                                                    {"seed", 31},
+                                                    {"history", Json::array()},
+                                                    {"deadline_s", 20.0},
+                                                    {"ranked", false}};
+                   }),
+              std::string("play-online-red-") + size->name);
+    }
     write(shot(
               PHONE, [] {}, mid_drag),
           "play-drag-phone");
