@@ -1,9 +1,11 @@
 // From start-up to the end card: the launcher's "Facile", then a whole match
 // against the computer played only by drags on the column handles, on the real
-// play screen, and "Rejouer" into a new match at the same level.
+// play screen, and "Rejouer" into a new match at the same level; then each of the
+// launcher's match entries opening its own match.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +122,36 @@ TEST_F(PlayMatchTest, AWholeMatchByDragsFromStartUpToTheEndCardAndAgain) {
     EXPECT_NE(again, play);
     EXPECT_EQ(again->game->difficulty(), "easy") << "\"Rejouer\" keeps the level";
     EXPECT_TRUE(again->game->state->history.empty());
+}
+
+// Each of the launcher's match entries, tapped from start-up, opens the real play
+// screen on the match it names.
+TEST_F(PlayMatchTest, EachLauncherEntryOpensItsMatch) {
+    struct Case {
+        const char* entry;
+        std::function<void(Game&)> check;
+    };
+    const Case cases[] = {
+        {"Facile", [](Game& g) { EXPECT_EQ(g.difficulty(), "easy"); }},
+        {"Moyen", [](Game& g) { EXPECT_EQ(g.difficulty(), "medium"); }},
+        {"Difficile", [](Game& g) { EXPECT_EQ(g.difficulty(), "hard"); }},
+        {"Tutoriel", [](Game& g) { EXPECT_TRUE(g.tuto.has_value()); }},
+        {"Casse-tête", [](Game& g) { EXPECT_EQ(g.puzzle_index, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Session::reset();
+        app->open_screen(std::make_unique<Boot>());
+        app->step(5);
+        Launcher* launcher = app->find<Launcher>("Launcher");
+        ASSERT_NE(launcher, nullptr) << "start-up reaches the launcher";
+        tap_control(launcher->button(c.entry));
+        app->step(3);
+        Play* play = current_play();
+        ASSERT_NE(play, nullptr) << "the entry opens the play screen";
+        ASSERT_TRUE(play->started());
+        c.check(*play->game);
+    }
 }
 
 } // namespace
