@@ -6,14 +6,14 @@
 #include <string>
 
 #include "platform/draw/canvas.h"
-#include "platform/scene/canvas_item.h"
 #include "platform/draw/draw_list.h"
-#include "platform/text/font.h"
-#include "platform/image/gpu_context.h"
 #include "platform/draw/render_target.h"
 #include "platform/draw/renderer.h"
-#include "platform/shell/scene_renderer.h"
 #include "platform/draw/tessellator.h"
+#include "platform/image/gpu_context.h"
+#include "platform/scene/canvas_item.h"
+#include "platform/shell/scene_renderer.h"
+#include "platform/text/font.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/log.h"
 #include "core/quick.h"
-#include "platform/scene/scene_tree.h"
 #include "platform/net/websocket_client.h"
+#include "platform/scene/scene_tree.h"
 #include "services/save.h"
 #include "services/session.h"
 

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "platform/audio/audio_http_stream.h"
+#include "platform/base/signal.h"
 #include "platform/scene/audio_player.h"
 #include "platform/scene/node.h"
-#include "platform/base/signal.h"
 
 class SceneTree;
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/scene/node.h"
 #include "platform/base/signal.h"
+#include "platform/scene/node.h"
 
 class HttpRequest;
 class SceneTree;

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image/texture.h"
 #include "platform/base/transform2d.h"
+#include "platform/image/texture.h"
 
 // The u coordinate of a vertex drawn in plain colour (no texture sampled).
 constexpr float UNTEXTURED = -1.0f;

@@ -5,8 +5,8 @@
 // The least size is the largest child's plus the content margins.
 #pragma once
 
-#include "platform/gui/container.h"
 #include "platform/draw/style_box.h"
+#include "platform/gui/container.h"
 
 class PanelContainer : public Container {
   public:

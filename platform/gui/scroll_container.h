@@ -12,8 +12,8 @@
 // over the content, not beside it, while the content overflows.
 #pragma once
 
-#include "platform/gui/container.h"
 #include "platform/draw/style_box.h"
+#include "platform/gui/container.h"
 
 class ScrollContainer : public Container {
   public:

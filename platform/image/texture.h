@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "platform/image/image.h"
 #include "platform/base/transform2d.h"
+#include "platform/image/image.h"
 
 enum class TextureFilter { NEAREST, LINEAR, LINEAR_MIPMAPS };
 

@@ -12,12 +12,12 @@
 
 #include "platform/draw/canvas.h"
 #include "platform/draw/draw_list.h"
-#include "platform/text/font.h"
-#include "platform/image/gpu_context.h"
 #include "platform/draw/render_target.h"
 #include "platform/draw/renderer.h"
 #include "platform/draw/tessellator.h"
+#include "platform/image/gpu_context.h"
 #include "platform/testing/headless_gpu.h"
+#include "platform/text/font.h"
 
 class GpuTest : public ::testing::Test {
   protected:

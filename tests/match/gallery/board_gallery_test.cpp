@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/match/board_fixture.h"
 #include "platform/gui/color_rect.h"
 #include "rendering/mouse_draw.h"
+#include "tests/match/board_fixture.h"
 #include "ui/ui.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "platform/net/websocket_client.h"
 #include "platform/testing/script_server.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_certs.h"
-#include "platform/net/websocket_client.h"
 
 namespace {
 
