@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 
+#include "platform/draw/canvas.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/render_target.h"
 #include "platform/draw/renderer.h"
+#include "platform/draw/tessellator.h"
 #include "platform/image/gpu_context.h"
 
 namespace {
@@ -38,4 +42,18 @@ Renderer* HeadlessGpu::renderer() {
     }
     if (!shared->renderer.valid() && !shared->renderer.init()) return nullptr;
     return &shared->renderer;
+}
+
+Image HeadlessGpu::render(const Canvas& canvas, int w, int h, Color clear) {
+    Renderer* r = renderer();
+    RenderTarget rt;
+    if (r == nullptr || !rt.create(w, h)) return Image();
+    DrawList list;
+    Tessellator tess;
+    canvas.render(tess, Transform2D(), list);
+    r->begin_target(rt, clear);
+    r->draw(list);
+    Image out = r->screenshot();
+    r->end();
+    return out;
 }

@@ -11,10 +11,7 @@
 #include "core/recruits.h"
 #include "platform/device/files.h"
 #include "platform/draw/canvas.h"
-#include "platform/draw/draw_list.h"
-#include "platform/draw/render_target.h"
 #include "platform/draw/renderer.h"
-#include "platform/draw/tessellator.h"
 #include "platform/testing/headless_gpu.h"
 #include "platform/text/font.h"
 #include "rendering/assets.h"
@@ -224,15 +221,7 @@ TEST_F(PuppetGallery, EveryPartOfThePuppetLook) {
         y += h;
     }
 
-    RenderTarget rt;
-    ASSERT_TRUE(rt.create(int(W), int(y)));
-    DrawList list;
-    Tessellator tess;
-    c.render(tess, Transform2D(), list);
-    renderer->begin_target(rt, Color::white());
-    renderer->draw(list);
-    Image img = renderer->screenshot();
-    renderer->end();
+    Image img = HeadlessGpu::render(c, int(W), int(y), Color::white());
     ASSERT_FALSE(img.is_empty());
     const std::string path = std::string(KV_BINARY_DIR) + "/puppet_gallery.png";
     EXPECT_TRUE(img.save_png(path)) << path;
