@@ -6,17 +6,15 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <memory>
-#include <mutex>
 
-#include "core/data_path.h"
+#include "core/packaged.h"
 #include "core/prng.h"
 
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
+constexpr std::string_view WHO = "KvNames";
 
 // Calls f(code point) for each character of text; an invalid sequence is
 // passed as U+FFFD.
@@ -94,27 +92,6 @@ bool is_allowed(char32_t c) {
     return is_letter(c);
 }
 
-// A JSON file counts only when it can be read and parses; else null.
-Json parse_json(const std::string& text, bool read) {
-    if (!read) return Json();
-    bool ok = false;
-    Json doc = KvJson::parse(text, &ok);
-    return ok ? doc : Json();
-}
-
-// A packaged file, through KvData (update packs first, then the data root).
-Json read_packaged(const char* relative) {
-    bool read = false;
-    std::string text = KvData::read_text(relative, read);
-    return parse_json(text, read);
-}
-
-Json read_json(const std::string& path) {
-    bool read = false;
-    std::string text = KvData::read_file(path, read);
-    return parse_json(text, read);
-}
-
 std::vector<std::string> pool_from(const Json& doc) {
     std::vector<std::string> names;
     if (doc.is_object()) {
@@ -146,48 +123,13 @@ std::unordered_set<std::string> banned_from(const Json& doc) {
     return set;
 }
 
-// A value loaded once and shared by every thread. Replaced values are kept
-// alive, so a reference handed out earlier never dangles.
-template <typename T>
-class Cache {
-  public:
-    template <typename Load>
-    const T& get(Load&& load) {
-        const T* p = _current.load(std::memory_order_acquire);
-        if (p != nullptr) return *p;
-        std::lock_guard<std::mutex> guard(_lock);
-        p = _current.load(std::memory_order_relaxed);
-        if (p == nullptr) p = keep(load());
-        return *p;
-    }
-    void set(T value) {
-        std::lock_guard<std::mutex> guard(_lock);
-        keep(std::move(value));
-    }
-    void clear() {
-        std::lock_guard<std::mutex> guard(_lock);
-        _current.store(nullptr, std::memory_order_release);
-    }
-
-  private:
-    const T* keep(T value) {
-        _kept.push_back(std::make_unique<const T>(std::move(value)));
-        const T* p = _kept.back().get();
-        _current.store(p, std::memory_order_release);
-        return p;
-    }
-    std::atomic<const T*> _current{nullptr};
-    std::mutex _lock;
-    std::vector<std::unique_ptr<const T>> _kept;
-};
-
-Cache<std::vector<std::string>>& pool_cache() {
-    static Cache<std::vector<std::string>> c;
+KvPackaged::Cache<std::vector<std::string>>& pool_cache() {
+    static KvPackaged::Cache<std::vector<std::string>> c;
     return c;
 }
 
-Cache<std::unordered_set<std::string>>& banned_cache() {
-    static Cache<std::unordered_set<std::string>> c;
+KvPackaged::Cache<std::unordered_set<std::string>>& banned_cache() {
+    static KvPackaged::Cache<std::unordered_set<std::string>> c;
     return c;
 }
 
@@ -216,7 +158,8 @@ bool std_digits(std::string_view key, std::string_view& digits, bool& negative) 
 } // namespace
 
 const std::vector<std::string>& KvNames::pool() {
-    return pool_cache().get([] { return pool_from(read_packaged(POOL_PATH)); });
+    return pool_cache().get(
+        [] { return pool_from(KvPackaged::read(POOL_PATH, WHO).value_or(Json())); });
 }
 
 std::vector<std::string> KvNames::draw(int64_t seed, int n) {
@@ -365,15 +308,16 @@ bool KvNames::is_banned(std::string_view text) {
 }
 
 const std::unordered_set<std::string>& KvNames::banned() {
-    return banned_cache().get([] { return banned_from(read_packaged(BANNED_PATH)); });
+    return banned_cache().get(
+        [] { return banned_from(KvPackaged::read(BANNED_PATH, WHO).value_or(Json())); });
 }
 
 void KvNames::load_pool_from(const std::string& path) {
-    pool_cache().set(pool_from(read_json(path)));
+    pool_cache().set(pool_from(KvPackaged::read_file(path, WHO).value_or(Json())));
 }
 
 void KvNames::load_banned_from(const std::string& path) {
-    banned_cache().set(banned_from(read_json(path)));
+    banned_cache().set(banned_from(KvPackaged::read_file(path, WHO).value_or(Json())));
 }
 
 void KvNames::reset_caches() {

@@ -6,45 +6,104 @@
 #include <optional>
 
 #include "core/data_path.h"
-#include "core/log.h"
+#include "core/packaged.h"
 
 namespace {
 
-struct State {
-    // Empty paths mean the packaged files.
-    std::string recruits_path;
-    std::string rig_path;
-    std::optional<std::vector<RecruitRecord>> recruits;
-    std::optional<Json> rig;
-    std::map<std::string, RecruitHead, std::less<>> heads;
+constexpr std::string_view WHO = "KvRecruits";
+
+// The rig's "marionnette" object and the folder its pictures are in.
+struct Rig {
+    Json marionnette = Json::object();
+    std::filesystem::path pictures;
 };
 
-State& state() {
-    static State s;
-    return s;
+using Heads = std::map<std::string, RecruitHead, std::less<>>;
+
+KvPackaged::Cache<std::vector<RecruitRecord>>& recruits_cache() {
+    static KvPackaged::Cache<std::vector<RecruitRecord>> c;
+    return c;
 }
 
-// The parsed file, or nothing when it is missing or does not parse (with why in *fault).
-// An empty path names the packaged file rel.
-std::optional<Json> read_json(const std::string& path, const char* rel, const char** fault) {
-    bool read = false;
-    std::string text = path.empty() ? KvData::read_text(rel, read) : KvData::read_file(path, read);
-    if (!read) {
-        *fault = "cannot read ";
-        return std::nullopt;
-    }
-    bool ok = false;
-    Json v = KvJson::parse(text, &ok);
-    if (!ok) {
-        *fault = "cannot parse ";
-        return std::nullopt;
-    }
-    return v;
+KvPackaged::Cache<Rig>& rig_cache() {
+    static KvPackaged::Cache<Rig> c;
+    return c;
+}
+
+KvPackaged::Cache<Heads>& heads_cache() {
+    static KvPackaged::Cache<Heads> c;
+    return c;
+}
+
+// The rig reader is silent: a missing rig only leaves recruits without heads.
+Rig rig_from(const std::optional<Json>& doc, std::filesystem::path pictures) {
+    Rig rig;
+    rig.pictures = std::move(pictures);
+    if (!doc) return rig;
+    const Json& m = KvJson::get(*doc, "marionnette");
+    if (m.is_object()) rig.marionnette = m;
+    return rig;
+}
+
+const Rig& rig_state() {
+    return rig_cache().get([] {
+        return rig_from(KvPackaged::read(KvRecruits::RIG_PATH, ""),
+                        KvData::path(KvRecruits::PICTURE_DIR));
+    });
 }
 
 bool is_file(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec);
+}
+
+// The rig names pictures by texture: a trailing ".png" is dropped and a vector
+// picture of the same name serves as well as the bitmap.
+bool picture_exists(const std::filesystem::path& dir, const std::string& name) {
+    if (name.empty()) return false;
+    if (is_file(dir / name)) return true;
+    std::string tex = name;
+    if (tex.size() > 4 && tex.compare(tex.size() - 4, 4, ".png") == 0) tex.resize(tex.size() - 4);
+    return is_file(dir / (tex + ".svg")) || is_file(dir / (tex + ".png"));
+}
+
+// The rig node at a dotted path ("recrues.leon"; empty parts are skipped), or null.
+const Json* node_at(const Json& rig, const std::string& path) {
+    const Json* node = &rig;
+    size_t start = 0;
+    while (node && start <= path.size()) {
+        size_t dot = path.find('.', start);
+        if (dot == std::string::npos) dot = path.size();
+        std::string part = path.substr(start, dot - start);
+        start = dot + 1;
+        if (part.empty()) continue;
+        auto it = node->is_object() ? node->find(part) : node->end();
+        node = (node->is_object() && it != node->end()) ? &*it : nullptr;
+    }
+    return node;
+}
+
+RecruitHead head_of(const RecruitRecord& rec, const Rig& rig) {
+    const std::string& path = rec.tete();
+    const auto& hairs = KvRecruits::HAIRS;
+    if (rec.corps() == "femme" && std::find(hairs.begin(), hairs.end(), path) != hairs.end())
+        return Json{{"coiffure", path}};
+    const Json* node = node_at(rig.marionnette, path);
+    if (node && node->is_object()) {
+        auto neutral = node->find("neutre");
+        const Json& face = neutral != node->end() ? *neutral : *node;
+        if (face.is_object() && picture_exists(rig.pictures, KvJson::get_text(face, "image")))
+            return *node;
+    }
+    return Json::object();
+}
+
+// Every recruit's head, the first record of an id giving it.
+Heads heads_of(const std::vector<RecruitRecord>& recruits, const Rig& rig) {
+    Heads heads;
+    for (const RecruitRecord& rec : recruits)
+        if (heads.find(rec.id()) == heads.end()) heads.emplace(rec.id(), head_of(rec, rig));
+    return heads;
 }
 
 } // namespace
@@ -79,103 +138,39 @@ const std::string& RecruitRecord::_text(const char* key) const {
 }
 
 void KvRecruits::load_from(const std::string& recruits_path, const std::string& rig_path) {
-    reset();
-    state().recruits_path = recruits_path;
-    state().rig_path = rig_path;
+    recruits_cache().set(KvPackaged::records<RecruitRecord>(
+        KvPackaged::read_file(recruits_path, WHO), "recrues", WHO, recruits_path));
+    rig_cache().set(rig_from(KvPackaged::read_file(rig_path, ""),
+                             std::filesystem::path(rig_path).parent_path()));
+    heads_cache().clear();
 }
 
 void KvRecruits::reset() {
-    state() = State{};
+    recruits_cache().clear();
+    rig_cache().clear();
+    heads_cache().clear();
 }
 
 const std::vector<RecruitRecord>& KvRecruits::all() {
-    State& s = state();
-    if (!s.recruits) {
-        std::vector<RecruitRecord> list;
-        const char* fault = "";
-        std::optional<Json> root = read_json(s.recruits_path, PATH, &fault);
-        const std::string where = s.recruits_path.empty() ? std::string(PATH) : s.recruits_path;
-        if (!root) KvLog::error(std::string("KvRecruits: ") + fault + where);
-        static const Json none;
-        const Json& entries = root ? KvJson::get(*root, "recrues") : none;
-        if (root && !entries.is_array())
-            KvLog::error("KvRecruits: no \"recrues\" list in " + where);
-        if (entries.is_array()) {
-            for (const auto& entry : entries) {
-                RecruitRecord rec = RecruitRecord::from_entry(entry);
-                if (!rec.empty()) list.push_back(std::move(rec));
-            }
-        }
-        s.recruits = std::move(list);
-    }
-    return *s.recruits;
+    return recruits_cache().get([] {
+        return KvPackaged::records<RecruitRecord>(KvPackaged::read(PATH, WHO), "recrues", WHO,
+                                                  PATH);
+    });
 }
 
 const RecruitRecord& KvRecruits::by_id(std::string_view id) {
-    static const RecruitRecord none;
-    if (id.empty()) return none;
-    for (const auto& r : all())
-        if (r.id() == id) return r;
-    return none;
+    return KvPackaged::by_id(all(), id);
 }
 
 const Json& KvRecruits::rig() {
-    State& s = state();
-    if (!s.rig) {
-        const char* fault = "";
-        std::optional<Json> root = read_json(s.rig_path, RIG_PATH, &fault);
-        static const Json none;
-        const Json& rig = root ? KvJson::get(*root, "marionnette") : none;
-        s.rig = rig.is_object() ? rig : Json::object();
-    }
-    return *s.rig;
-}
-
-bool KvRecruits::_picture_exists(const std::string& name) {
-    if (name.empty()) return false;
-    const std::string& rig_path = state().rig_path;
-    std::filesystem::path dir = rig_path.empty() ? std::filesystem::path(KvData::path(PICTURE_DIR))
-                                                 : std::filesystem::path(rig_path).parent_path();
-    if (is_file(dir / name)) return true;
-    // The rig names pictures by texture: a trailing ".png" is dropped and a vector
-    // picture of the same name serves as well as the bitmap.
-    std::string tex = name;
-    if (tex.size() > 4 && tex.compare(tex.size() - 4, 4, ".png") == 0) tex.resize(tex.size() - 4);
-    return is_file(dir / (tex + ".svg")) || is_file(dir / (tex + ".png"));
+    return rig_state().marionnette;
 }
 
 const RecruitHead& KvRecruits::head(std::string_view id) {
-    State& s = state();
-    auto found = s.heads.find(id);
-    if (found != s.heads.end()) return found->second;
-
-    RecruitHead result = Json::object();
-    const RecruitRecord& rec = by_id(id);
-    if (!rec.empty()) {
-        const std::string& path = rec.tete();
-        if (rec.corps() == "femme" && std::find(HAIRS.begin(), HAIRS.end(), path) != HAIRS.end()) {
-            result = Json{{"coiffure", path}};
-        } else {
-            const Json* node = &rig();
-            size_t start = 0;
-            while (node && start <= path.size()) {
-                size_t dot = path.find('.', start);
-                if (dot == std::string::npos) dot = path.size();
-                std::string part = path.substr(start, dot - start);
-                start = dot + 1;
-                if (part.empty()) continue;
-                auto it = node->is_object() ? node->find(part) : node->end();
-                node = (node->is_object() && it != node->end()) ? &*it : nullptr;
-            }
-            if (node && node->is_object()) {
-                auto neutral = node->find("neutre");
-                const Json& face = neutral != node->end() ? *neutral : *node;
-                if (face.is_object() && _picture_exists(KvJson::get_text(face, "image")))
-                    result = *node;
-            }
-        }
-    }
-    return s.heads.emplace(std::string(id), std::move(result)).first->second;
+    static const RecruitHead none = Json::object();
+    const Heads& heads = heads_cache().get([] { return heads_of(all(), rig_state()); });
+    auto found = heads.find(id);
+    return found != heads.end() ? found->second : none;
 }
 
 int KvRecruits::looks_count() {

@@ -4,10 +4,11 @@
 // normalised records in file order. A recruit's head is either a hair style of
 // the female body or a node of the puppet rig (assets/warehouse/pieces.json,
 // under "marionnette") named by a dotted path; a head is drawable only when its
-// face names a picture that exists beside the rig. Heads are memoised per id
-// because the figure drawing asks for them on every frame. Whether a recruit
-// offer holds three choices or one depends on how many recruits have a look.
-// The caches are process-wide; tests load fixtures with `load_from` and drop
+// face names a picture that exists beside the rig. Every recruit's head is
+// worked out once, on the first ask, because the figure drawing asks for them
+// on every frame. Whether a recruit offer holds three choices or one depends
+// on how many recruits have a look. The caches are process-wide and safe to
+// read from several threads; tests load fixtures with `load_from` and drop
 // them with `reset`.
 #pragma once
 
@@ -62,13 +63,11 @@ class KvRecruits {
     // The rig's "marionnette" object; {} when the file is missing or malformed.
     static const Json& rig();
 
+    // The folder of IMAGE, where the packaged rig's pictures are.
+    static constexpr const char* PICTURE_DIR = "assets/warehouse";
+
     // Replaces the caches with these files; pictures are looked for beside the rig.
     static void load_from(const std::string& recruits_path, const std::string& rig_path);
     // Drops every cache; the next use reads the packaged files again.
     static void reset();
-
-  private:
-    // The folder of IMAGE, where the rig's pictures are.
-    static constexpr const char* PICTURE_DIR = "assets/warehouse";
-    static bool _picture_exists(const std::string& name);
 };

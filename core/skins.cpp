@@ -1,17 +1,17 @@
 #include "core/skins.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/cosmetics.h"
-#include "core/data_path.h"
-#include "core/log.h"
+#include "core/packaged.h"
 
 namespace {
 
-std::optional<std::vector<SkinRecord>>& cache() {
-    static std::optional<std::vector<SkinRecord>> skins;
-    return skins;
+constexpr std::string_view WHO = "KvSkins";
+
+KvPackaged::Cache<std::vector<SkinRecord>>& cache() {
+    static KvPackaged::Cache<std::vector<SkinRecord>> c;
+    return c;
 }
 
 template <size_t N>
@@ -73,57 +73,23 @@ const std::string& SkinRecord::_text(const char* key) const {
     return v.is_string() ? v.get_ref<const std::string&>() : none;
 }
 
-std::vector<SkinRecord> KvSkins::_parse(const std::string& text, bool read,
-                                        const std::string& path) {
-    std::vector<SkinRecord> out;
-    if (!read) {
-        KvLog::error("KvSkins: cannot read " + path);
-        return out;
-    }
-    bool ok = false;
-    Json root = KvJson::parse(text, &ok);
-    if (!ok) {
-        KvLog::error("KvSkins: cannot parse " + path);
-        return out;
-    }
-    const Json& list = KvJson::get(root, "skins");
-    if (!list.is_array()) {
-        KvLog::error("KvSkins: no \"skins\" list in " + path);
-        return out;
-    }
-    for (const auto& entry : list) {
-        SkinRecord rec = SkinRecord::from_entry(entry);
-        if (!rec.empty()) out.push_back(std::move(rec));
-    }
-    return out;
-}
-
 void KvSkins::load_from(const std::string& path) {
-    bool ok = false;
-    std::string text = KvData::read_file(path, ok);
-    cache() = _parse(text, ok, path);
+    cache().set(
+        KvPackaged::records<SkinRecord>(KvPackaged::read_file(path, WHO), "skins", WHO, path));
 }
 
 void KvSkins::reset() {
-    cache().reset();
+    cache().clear();
 }
 
 const std::vector<SkinRecord>& KvSkins::all() {
-    auto& c = cache();
-    if (!c) {
-        bool ok = false;
-        std::string text = KvData::read_text(PATH, ok);
-        c = _parse(text, ok, PATH);
-    }
-    return *c;
+    return cache().get([] {
+        return KvPackaged::records<SkinRecord>(KvPackaged::read(PATH, WHO), "skins", WHO, PATH);
+    });
 }
 
 const SkinRecord& KvSkins::by_id(std::string_view id) {
-    static const SkinRecord none;
-    if (id.empty()) return none;
-    for (const auto& s : all())
-        if (s.id() == id) return s;
-    return none;
+    return KvPackaged::by_id(all(), id);
 }
 
 bool KvSkins::is_valid(std::string_view id) {

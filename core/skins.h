@@ -6,8 +6,8 @@
 // through untouched); the lists below keep the file's order. Skins are grouped
 // into wardrobe characters, tested against the save's owned list, pooled for
 // chests, handed to recruits by a stable hash, and retired ids map to their
-// replacements. The cache is process-wide; tests load a fixture with
-// `load_from` and drop it with `reset`.
+// replacements. The cache is process-wide and safe to read from several
+// threads; tests load a fixture with `load_from` and drop it with `reset`.
 #pragma once
 
 #include <array>
@@ -123,9 +123,4 @@ class KvSkins {
     static void load_from(const std::string& path);
     // Drops the cache; the next use reads the packaged file again.
     static void reset();
-
-  private:
-    // read is false when the file could not be read; path only names it in the log.
-    static std::vector<SkinRecord> _parse(const std::string& text, bool read,
-                                          const std::string& path);
 };
