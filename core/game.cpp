@@ -266,6 +266,13 @@ void KvGame::apply(int col, bool up, MoveResult& r) {
     }
     last_col = col;
     last_team = team;
+    auto end_with = [&](int w) {
+        over = true;
+        winner = w;
+        r.over = true;
+        r.winner = w;
+        r.next = -1;
+    };
     if (any_left) {
         // Each escape counts for the team of the mouse that left.
         for (const auto& m : r.settle.moves) {
@@ -273,11 +280,7 @@ void KvGame::apply(int col, bool up, MoveResult& r) {
             const int t = m.escape_team;
             score[static_cast<size_t>(t)] += 1;
             if (score[static_cast<size_t>(t)] >= need[static_cast<size_t>(t)]) {
-                over = true;
-                winner = t;
-                r.over = true;
-                r.winner = t;
-                r.next = -1;
+                end_with(t);
                 return;
             }
         }
@@ -293,11 +296,7 @@ void KvGame::apply(int col, bool up, MoveResult& r) {
         if (moves_left <= 0) {
             const int b = _best_progress(KvBoard::TEAM_BLUE);
             const int rd = _best_progress(KvBoard::TEAM_RED);
-            over = true;
-            winner = b > rd ? KvBoard::TEAM_BLUE : (rd > b ? KvBoard::TEAM_RED : DRAW);
-            r.over = true;
-            r.winner = winner;
-            r.next = -1;
+            end_with(b > rd ? KvBoard::TEAM_BLUE : (rd > b ? KvBoard::TEAM_RED : DRAW));
             return;
         }
     }

@@ -34,6 +34,12 @@ std::optional<Json> KvPackaged::read_file(const std::string& path, std::string_v
     return parsed(text, read, who, path);
 }
 
+const std::string& KvPackaged::Record::_text(const char* key) const {
+    static const std::string none;
+    const Json& v = KvJson::get(_data, key);
+    return v.is_string() ? v.get_ref<const std::string&>() : none;
+}
+
 const Json* KvPackaged::list_of(const std::optional<Json>& doc, const char* key,
                                 std::string_view who, const std::string& file) {
     if (!doc) return nullptr;

@@ -5,7 +5,8 @@
 // how tests point a table at a fixture. Both give the parsed document, or
 // nothing when the file is missing or does not parse, after one error line
 // "<who>: cannot read <file>" or "<who>: cannot parse <file>" (an empty who
-// reads silently). `records` turns a table's list into normalised records.
+// reads silently). `records` turns a table's list into normalised records,
+// each a `Record` of the table's own kind.
 //
 // `Cache` keeps one value built from such a table for the process: built on
 // first use, safe to read from several threads, replaced or dropped by tests.
@@ -46,6 +47,22 @@ class KvPackaged {
         }
         return out;
     }
+
+    // What a table's normalised records share: a JSON object behind typed
+    // accessors. The empty record has no id; a table's own record class adds
+    // from_entry and the accessors of its keys.
+    class Record {
+      public:
+        bool empty() const { return !_data.is_object() || _data.empty(); }
+        const std::string& id() const { return _text("id"); }
+        // The whole record, with keys beyond the accessors passed through.
+        const Json& json() const { return _data; }
+
+      protected:
+        Json _data = Json::object();
+        // The text under key; an empty text when it is missing or not text.
+        const std::string& _text(const char* key) const;
+    };
 
     // The first record with this id, else an empty record that lives for the process.
     template <typename Record>

@@ -131,12 +131,6 @@ int RecruitRecord::peau() const {
     return static_cast<int>(KvJson::get_int(_data, "peau", 1));
 }
 
-const std::string& RecruitRecord::_text(const char* key) const {
-    static const std::string none;
-    const Json& v = KvJson::get(_data, key);
-    return v.is_string() ? v.get_ref<const std::string&>() : none;
-}
-
 void KvRecruits::load_from(const std::string& recruits_path, const std::string& rig_path) {
     recruits_cache().set(KvPackaged::records<RecruitRecord>(
         KvPackaged::read_file(recruits_path, WHO), "recrues", WHO, recruits_path));

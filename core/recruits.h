@@ -18,26 +18,20 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/packaged.h"
 
 // RecruitRecord: one normalised recruit ("id", "name", "corps", "tete", "peau", "geste").
-class RecruitRecord {
+class RecruitRecord : public KvPackaged::Record {
   public:
     RecruitRecord() = default;
     // Normalises a file entry; an entry without a non-empty "id" gives the empty record.
     static RecruitRecord from_entry(const Json& entry);
 
-    bool empty() const { return !_data.is_object() || _data.empty(); }
-    const std::string& id() const { return _text("id"); }
     const std::string& name() const { return _text("name"); }
     const std::string& corps() const { return _text("corps"); }
     const std::string& tete() const { return _text("tete"); }
     int peau() const;
     const std::string& geste() const { return _text("geste"); }
-    const Json& json() const { return _data; }
-
-  private:
-    Json _data = Json::object();
-    const std::string& _text(const char* key) const;
 };
 
 // RecruitHead: {"coiffure": hair}, a rig node, or an empty object for no look.

@@ -67,12 +67,6 @@ bool SkinRecord::depart() const {
     return KvJson::get_bool(_data, "depart", false);
 }
 
-const std::string& SkinRecord::_text(const char* key) const {
-    static const std::string none;
-    const Json& v = KvJson::get(_data, key);
-    return v.is_string() ? v.get_ref<const std::string&>() : none;
-}
-
 void KvSkins::load_from(const std::string& path) {
     cache().set(
         KvPackaged::records<SkinRecord>(KvPackaged::read_file(path, WHO), "skins", WHO, path));

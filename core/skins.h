@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/packaged.h"
 #include "core/tr.h"
 
 // SkinRecord: one normalised entry of the skins file; the empty record has no id.
-class SkinRecord {
+// Its json() is the whole entry, with the keys the drawing code reads beyond these.
+class SkinRecord : public KvPackaged::Record {
   public:
     SkinRecord() = default;
     // Normalises a file entry; an entry without a non-empty "id" gives the empty record.
     static SkinRecord from_entry(const Json& entry);
 
-    bool empty() const { return !_data.is_object() || _data.empty(); }
-    const std::string& id() const { return _text("id"); }
     const std::string& nom() const { return _text("nom"); }
     const std::string& famille() const { return _text("famille"); }
     const std::string& rarete() const { return _text("rarete"); }
@@ -37,12 +37,6 @@ class SkinRecord {
     const std::string& tuile() const { return _text("tuile"); }
     const std::string& yeux_image() const { return _text("yeux_image"); }
     const std::string& visage() const { return _text("visage"); }
-    // The whole entry, with the keys the drawing code reads beyond these.
-    const Json& json() const { return _data; }
-
-  private:
-    Json _data = Json::object();
-    const std::string& _text(const char* key) const;
 };
 
 // One character of the wardrobe: the skins that share family and face.
