@@ -232,7 +232,7 @@ void Hud::relayout() {
     const SafeInsets safe = UI::safe_area(*this);
     const HudLayout r = layout(UI::viewport_size(*this), safe);
     menu_btn->set_rect(r.menu);
-    _layout_toasts(r.board, safe);
+    _layout_toasts(r.board);
     Rect2 board_rect = r.board;
     if (puzzle_bar) {
         puzzle_bar->layout(r.board, safe);
@@ -241,22 +241,28 @@ void Hud::relayout() {
     if (board) {
         board->layout(board_rect, safe.bottom);
         _layout_band();
+        // The timer takes the top of the left exit column, where no block ever stands.
+        const float x0 = std::max(board->position().x, safe.left);
+        const float x1 = board->position().x + board->cell_w;
+        turn_timer->place(
+            Rect2(x0, safe.top + Metrics::TOP_PAD, std::max(x1 - x0, 0.0f), TurnTimer::SIZE.y));
     }
     bark_bubble->place();
     if (quick_chat) quick_chat->layout();
 }
 
-void Hud::_layout_toasts(const Rect2& r, const SafeInsets& safe) {
+void Hud::_layout_toasts(const Rect2& r) {
     const float tw = std::min(TUTO_MAX_W, r.size.x);
     tuto_label->set_custom_minimum_size(Vec2(tw - 32, 0));
     tuto_bar->set_custom_minimum_size(Vec2(tw, 0));
     const float th = tuto_label->get_combined_minimum_size().y + 20;
-    tuto_bar->set_rect(Rect2(r.position.x + (r.size.x - tw) / 2, r.position.y - 2, tw, th));
+    // Level with the menu button's top, clear of the screen's edge.
+    const float bar_y = r.position.y + Metrics::TOP_PAD;
+    tuto_bar->set_rect(Rect2(r.position.x + (r.size.x - tw) / 2, bar_y, tw, th));
     // Under the lesson bar while it shows, so the lesson stays readable.
-    const float below = tuto_bar->is_visible() ? r.position.y - 2 + th + 4 : 0.0f;
+    const float below = tuto_bar->is_visible() ? bar_y + th + 4 : 0.0f;
     const float ty = std::max(r.position.y + Metrics::TOP_PAD + 4, below);
     toast->set_rect(Rect2(r.position.x, ty, r.size.x, 24));
-    turn_timer->place(safe, Metrics::TOP_PAD);
 }
 
 int Hud::_player() const {
@@ -301,12 +307,18 @@ Control* Hud::_build_them_row() {
     if (tex) {
         auto h = holder("BandPortraitHolder", BAND_PORTRAIT);
         auto disc = std::make_unique<PanelContainer>("BandPortraitDisc");
-        disc->set_style(UI::box(UI::PANEL, 16, UI::team_color(them), 2, UI::Pad{0, 0, 0, 0}));
+        disc->set_style(
+            UI::box(UI::PANEL, 16, UI::team_color(them), int(PORTRAIT_RING), UI::Pad{0, 0, 0, 0}));
         fill_parent(*disc, BAND_PORTRAIT);
         auto pic = std::make_unique<TextureRect>(tex, "BandPortrait");
         pic->set_expand_mode(TextureRect::Expand::IGNORE_SIZE);
         pic->set_stretch_mode(TextureRect::Stretch::KEEP_ASPECT_CENTERED);
         fill_parent(*pic, BAND_PORTRAIT);
+        // Inside the disc's ring and cut round, so a bust's flat lower edge never crosses it.
+        pic->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT, PORTRAIT_RING);
+        pic->set_corner_radius(BAND_PORTRAIT / 2 - PORTRAIT_RING);
+        pic->set_pivot_offset(
+            Vec2(BAND_PORTRAIT / 2 - PORTRAIT_RING, BAND_PORTRAIT / 2 - PORTRAIT_RING));
         h->add(std::move(disc));
         _band_face = h->add(std::move(pic));
         row->add(std::move(h));
@@ -513,7 +525,7 @@ void Hud::refresh_tutorial() {
     tuto_bar->show();
     if (is_inside_tree()) {
         const SafeInsets safe = UI::safe_area(*this);
-        _layout_toasts(layout(UI::viewport_size(*this), safe).board, safe);
+        _layout_toasts(layout(UI::viewport_size(*this), safe).board);
     }
 }
 
@@ -549,8 +561,16 @@ void Hud::BandHead::draw(Canvas& canvas) {
     // The control's clip cuts its children only; its own drawing is cut here.
     canvas.push_clip(Rect2(Vec2(), s));
     if (MouseDraw::ghost()) {
-        const float gs = s.y / GHOST_SPAN;
-        const Vec2 c(s.x / 2 - f * GHOST_DX * gs, s.y * 0.5f + GHOST_MID * gs - 0.5f * gs);
+        const GhostRig& rig = GhostPieces::rig_of(cosm);
+        float gs = s.y / GHOST_SPAN;
+        Vec2 c(s.x / 2 - f * GHOST_DX * gs, s.y * 0.5f + GHOST_MID * gs - 0.5f * gs);
+        if (!rig.empty() && !rig.has_yeux && rig.drap.present) {
+            // A mini figure (worker or guest skin) has its head in its picture, lower than a
+            // sheet's dome: frame it from its head's top so the face shows, not just the hat.
+            gs = s.y / MINI_SPAN;
+            const float top_up = 1.0f - rig.drap.head_top.y / GhostPieces::art_unit();
+            c = Vec2(s.x / 2 - f * GHOST_DX * gs, MINI_TOP * s.y + top_up * gs - 0.5f * gs);
+        }
         MouseDraw::draw(canvas, c, gs, team, "stand", f, 1.0f, 0.0f, 0.0f, false,
                         MouseDraw::BOX_NONE, cosm);
     } else {

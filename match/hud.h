@@ -64,6 +64,7 @@ class Hud : public Control {
     static constexpr double SAID_DELAY_S = 0.3;
     static constexpr float BAND_PORTRAIT = 32.0f;
     static constexpr float BAND_CHIP = 16.0f;
+    static constexpr float PORTRAIT_RING = 2.0f;
     static constexpr float BAND_PILL_H = 24.0f;
     static constexpr float BAND_HEART = 12.0f;
     static constexpr float BAND_GAP = 6.0f;
@@ -197,7 +198,7 @@ class Hud : public Control {
     void _on_escaped(int team);
     void _on_locked(int col);
     void _layout_band();
-    void _layout_toasts(const Rect2& board_rect, const SafeInsets& safe);
+    void _layout_toasts(const Rect2& board_rect);
     Control* _build_them_row();
     Control* _build_me_row();
     // The holder "BandScoreHolder%d" with its pill.
@@ -269,6 +270,10 @@ class Hud::BandHead : public Control {
     static constexpr float GHOST_SPAN = 0.5f;
     static constexpr float GHOST_MID = 0.8f;
     static constexpr float GHOST_DX = 0.03f;
+    // Mini figures of the ghost look: the share of the figure the control shows, and the
+    // head's top from the control's top, as a share of its height.
+    static constexpr float MINI_SPAN = 0.55f;
+    static constexpr float MINI_TOP = 0.08f;
 
     BandHead();
 

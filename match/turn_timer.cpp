@@ -1,5 +1,6 @@
 #include "match/turn_timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/label.h"
@@ -7,11 +8,14 @@
 #include "services/t.h"
 
 TurnTimer::TurnTimer() : PanelContainer("TurnTimer") {
-    set_style(UI::box(UI::PANEL, 16.0f, UI::LINE, 1, UI::Pad{14, 8, 14, 8}, 4));
+    // Narrow margins: the box takes the exit column's width, the text stays centred in it.
+    set_style(UI::box(UI::PANEL, 12.0f, UI::LINE, 1, UI::Pad{PAD_X, PAD_Y, PAD_X, PAD_Y}, 4));
     set_mouse_filter(MouseFilter::IGNORE);
     auto label = UI::label("", UI::T_LG, UI::INK, "bold", HAlign::CENTER);
     label->set_name("TurnTimerLabel");
     label->set_v_align(Label::VAlign::CENTER);
+    label->set_wrap(Label::Wrap::SMART);
+    label->set_line_spacing(-4.0f);
     _label = add(std::move(label));
     hide();
 }
@@ -31,6 +35,7 @@ void TurnTimer::update(bool online, const std::string& phase, double turn_left) 
     if (left != _shown) {
         _shown = left;
         _label->set_text(T::f("%d s", Json(left)));
+        _fit();
     }
     show();
     if (left <= TICK_FROM && left != _last_tick) _tick(left);
@@ -42,6 +47,15 @@ void TurnTimer::_tick(int left) {
     if (Sfx* sfx = Sfx::near(this)) sfx->play("tick", double(TICK_FROM - left));
 }
 
-void TurnTimer::place(const SafeInsets& safe, float top_pad) {
-    set_rect(Rect2(Vec2(safe.left + 16.0f, safe.top + top_pad + 4.0f), SIZE));
+void TurnTimer::place(const Rect2& column) {
+    const float w = std::clamp(column.size.x - 2.0f * MARGIN, 0.0f, SIZE.x);
+    set_rect(Rect2(column.position.x + (column.size.x - w) / 2.0f, column.position.y, w, SIZE.y));
+    _fit();
+}
+
+void TurnTimer::_fit() {
+    // The text wraps at the box's inner width; the box then grows to the lines' height.
+    const float inner = std::max(size().x - 2.0f * PAD_X, 0.0f);
+    _label->set_size(Vec2(inner, _label->size().y));
+    set_size(Vec2(size().x, std::max(SIZE.y, get_combined_minimum_size().y)));
 }

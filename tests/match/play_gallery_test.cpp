@@ -16,11 +16,14 @@
 #include "match/hud.h"
 #include "match/play.h"
 #include "match/versus_card.h"
+#include "platform/gui/color_rect.h"
 #include "platform/testing/test_app.h"
+#include "rendering/cosmetics_view.h"
 #include "services/online.h"
 #include "services/save.h"
 #include "services/screens.h"
 #include "services/session.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -151,6 +154,51 @@ TEST(PlayGallery, Pages) {
     write(shot(
               FULL_HD, [] {}, mid_drag),
           "play-drag-1920");
+}
+
+// The player's band head in each figure family at the band's sizes (scaled on a phone,
+// whole on a desktop) and larger, on the board's backdrop and on a cream panel.
+TEST(PlayGallery, BandHeads) {
+    TestApp app(1.0 / 60.0, Vec2(1290, 390));
+    Save::set_files(nullptr);
+    Save::set_folder(app.user_dir());
+    auto root = std::make_unique<Control>("Heads");
+    root->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    auto bg = std::make_unique<ColorRect>(UI::BOARD_BG, "Backdrop");
+    bg->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    root->add(std::move(bg));
+    struct Face {
+        int team;
+        const char* skin; // "" for the team's own look
+    };
+    const Face faces[] = {{0, ""},         {0, "ouvriere"}, {0, "livreur"},
+                          {0, "mascotte"}, {0, "pois"},     {1, ""}};
+    float x = 12;
+    for (const Face& f : faces) {
+        float y = 12;
+        for (float side : {23.4f, 32.0f, 64.0f, 96.0f}) {
+            for (int panel = 0; panel < 2; ++panel) {
+                const float px = x + float(panel) * (side + 6);
+                if (panel == 1) {
+                    auto cream = std::make_unique<ColorRect>(UI::PANEL, "Panel");
+                    cream->set_rect(Rect2(px - 2, y - 2, side + 4, side + 4));
+                    root->add(std::move(cream));
+                }
+                auto head = std::make_unique<Hud::BandHead>();
+                head->team = f.team;
+                head->facing = -1;
+                head->cosm = CosmeticsView::equipped(f.team);
+                if (*f.skin) head->cosm["skin"] = f.skin;
+                head->set_rect(Rect2(px, y, side, side));
+                root->add(std::move(head));
+            }
+            y += side + 10;
+        }
+        x += 2 * 96 + 6 + 14;
+    }
+    app.open_screen(std::move(root));
+    app.step(3);
+    write(app.screenshot(), "play-band-heads");
 }
 
 // The pause sheets and the end cards, each at the phone size and on the desktop.

@@ -13,6 +13,7 @@
 #include "match/hud.h"
 #include "match/play.h"
 #include "match/puzzle_bar.h"
+#include "match/turn_timer.h"
 #include "match/versus_card.h"
 #include "platform/gui/button.h"
 #include "platform/gui/label.h"
@@ -305,6 +306,74 @@ TEST_F(PlayTest, ATapClosesTheCardOnceAfterItsFade) {
     app->tap(Vec2(400, 200));
     app->run_for(3.0);
     EXPECT_EQ(closed, 1);
+}
+
+// On a notched phone, a desktop window and a full-HD one: the turn timer covers no
+// block (it keeps to the left exit column), the lesson bar keeps off the screen's top
+// edge and clear of the menu button, and both band rows stay whole inside their bands.
+TEST(HudScreens, CornerWidgetsCoverNoBlockAndStayOnScreen) {
+    struct Case {
+        const char* name;
+        Vec2 window;
+        Rect2 safe; // in window pixels; empty for no insets
+    };
+    const Case cases[] = {
+        {"notched phone", {1688, 780}, {94, 0, 1688 - 188, 780 - 42}},
+        {"desktop", {1280, 800}, {}},
+        {"full HD", {1920, 1080}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app(1.0 / 60.0, c.window);
+        Save::set_files(nullptr);
+        Save::set_clock(nullptr);
+        Save::set_folder(app.user_dir());
+        Session::reset();
+        if (c.safe.size.x > 0) {
+            app.display().set_headless(false);
+            app.display().set_touchscreen(true);
+            app.display().set_safe_area(c.safe);
+        }
+        Session::tutorial = true;
+        Play* p = app.open_screen(std::make_unique<Play>());
+        app.step(3);
+        ASSERT_TRUE(p->started());
+        Hud& hud = *p->hud;
+        const BoardView& b = *p->board;
+        const SafeInsets safe = UI::safe_area(hud);
+        const Vec2 vs = UI::viewport_size(hud);
+
+        const Rect2 timer = hud.turn_timer->global_rect();
+        EXPECT_GE(timer.position.x, safe.left);
+        EXPECT_GE(timer.position.y, safe.top);
+        const Vec2 origin = b.global_rect().position;
+        for (int col = 1; col < KvBoard::W - 1; ++col)
+            for (int row = 0; row < KvBoard::H; ++row) {
+                const Rect2 cell(origin.x + float(col) * b.cell_w,
+                                 origin.y + b.top_pad + float(row) * b.cell_h, b.cell_w, b.cell_h);
+                EXPECT_FALSE(timer.grown(-0.5f).intersection(cell).has_area())
+                    << "the timer covers column " << col << " row " << row;
+            }
+        const Rect2 text = hud.turn_timer->label()->global_rect();
+        EXPECT_GE(text.position.x, timer.position.x);
+        EXPECT_LE(text.end().x, timer.end().x) << "the seconds fit the timer";
+
+        ASSERT_TRUE(hud.tuto_bar->is_visible());
+        const Rect2 bar = hud.tuto_bar->global_rect();
+        EXPECT_GE(bar.position.y, safe.top + 4) << "off the screen's top edge";
+        EXPECT_FALSE(bar.intersection(hud.menu_btn->global_rect()).has_area());
+
+        for (Control* band : {hud.band_me, hud.band_them}) {
+            ASSERT_GT(band->get_child_count(), 0);
+            const Rect2 box = band->global_rect();
+            const Rect2 row = static_cast<Control*>(band->get_child(0))->global_rect();
+            EXPECT_GE(row.position.x, box.position.x - 0.01f) << band->name();
+            EXPECT_LE(row.end().x, box.end().x + 0.01f) << band->name();
+            EXPECT_GE(row.position.y, box.position.y - 0.01f) << band->name();
+            EXPECT_LE(row.end().y, vs.y - safe.bottom + 0.01f) << band->name();
+        }
+        Session::reset();
+    }
 }
 
 TEST_F(PlayTest, PuzzleShowsNoBandFreeMatchShowsTheChip) {

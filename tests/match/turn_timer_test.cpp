@@ -108,11 +108,34 @@ TEST_F(TimerScreen, ASentMoveHidesItAndTheNextTurnTicksAfresh) {
     EXPECT_EQ(ticks(), (std::vector<int>{1, 1}));
 }
 
-TEST_F(TimerScreen, SitsAtTheTopLeftOfTheSafeArea) {
-    timer->place(SafeInsets{47, 10, 47, 21}, 8.0f);
-    EXPECT_EQ(timer->position(), Vec2(63, 22));
-    EXPECT_FLOAT_EQ(timer->size().x, 120.0f);
-    EXPECT_GE(timer->size().y, 30.0f) << "the box grows to its text";
+// The box takes the exit column's width: on a notched phone only 37 units of it are
+// safe, so the seconds and their unit stack; a wide column keeps one line, at most 120.
+TEST_F(TimerScreen, FitsTheExitColumnItIsGiven) {
+    struct Case {
+        const char* name;
+        Rect2 column;
+        float width;
+        int lines;
+    };
+    const Case cases[] = {
+        {"notched phone", Rect2(47, 8, 37, 30), 33, 2},
+        {"desktop", Rect2(2, 8, 56, 30), 52, 1},
+        {"very wide column", Rect2(0, 8, 300, 30), TurnTimer::SIZE.x, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timer->update(true, "select", 19.5);
+        timer->place(c.column);
+        app.step();
+        EXPECT_FLOAT_EQ(timer->size().x, c.width);
+        EXPECT_FLOAT_EQ(timer->position().x, c.column.position.x + (c.column.size.x - c.width) / 2);
+        EXPECT_FLOAT_EQ(timer->position().y, c.column.position.y);
+        EXPECT_EQ(timer->label()->line_count(), c.lines);
+        const Rect2 text = timer->label()->global_rect();
+        EXPECT_GE(text.position.x, c.column.position.x) << "the text stays in the column";
+        EXPECT_LE(text.end().x, c.column.end().x);
+        EXPECT_GE(timer->size().y, text.size.y) << "the box grows to its lines";
+    }
 }
 
 } // namespace
