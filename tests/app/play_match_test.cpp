@@ -14,6 +14,7 @@
 #include "app/launcher.h"
 #include "core/ai.h"
 #include "core/game.h"
+#include "core/run.h"
 #include "match/board_view.h"
 #include "match/game.h"
 #include "match/hud.h"
@@ -125,26 +126,60 @@ TEST_F(PlayMatchTest, AWholeMatchByDragsFromStartUpToTheEndCardAndAgain) {
 }
 
 // Each of the launcher's match entries, tapped from start-up, opens the real play
-// screen on the match it names.
+// screen on the match it names. "Reprendre" shows only over a saved free match: the
+// case saves one (four moves into a medium match, as the controller saves after each
+// move) before start-up, and the screen must reopen that very match.
 TEST_F(PlayMatchTest, EachLauncherEntryOpensItsMatch) {
     struct Case {
         const char* entry;
+        std::function<void()> before;
         std::function<void(Game&)> check;
     };
+    GameRecord saved;
+    const auto save_free_match = [&saved] {
+        KvGame g = KvGame::new_game(4321, "medium");
+        for (int i = 0; i < 4; ++i) {
+            const std::optional<HistoryEntry> m = KvAi::choose(g, "easy");
+            ASSERT_TRUE(m.has_value());
+            g.apply(m->col, m->up);
+        }
+        saved = g.to_dict();
+        Save::set_current(saved);
+    };
     const Case cases[] = {
-        {"Facile", [](Game& g) { EXPECT_EQ(g.difficulty(), "easy"); }},
-        {"Moyen", [](Game& g) { EXPECT_EQ(g.difficulty(), "medium"); }},
-        {"Difficile", [](Game& g) { EXPECT_EQ(g.difficulty(), "hard"); }},
-        {"Tutoriel", [](Game& g) { EXPECT_TRUE(g.tuto.has_value()); }},
-        {"Casse-tête", [](Game& g) { EXPECT_EQ(g.puzzle_index, 0); }},
+        {"Facile", nullptr, [](Game& g) { EXPECT_EQ(g.difficulty(), "easy"); }},
+        {"Moyen", nullptr, [](Game& g) { EXPECT_EQ(g.difficulty(), "medium"); }},
+        {"Difficile", nullptr, [](Game& g) { EXPECT_EQ(g.difficulty(), "hard"); }},
+        {"Reprendre", save_free_match,
+         [&saved](Game& g) {
+             EXPECT_EQ(g.difficulty(), "medium");
+             EXPECT_TRUE(g.adventure_cfg.empty());
+             EXPECT_EQ(g.state->to_dict(), saved) << "the saved match, its four moves played";
+             EXPECT_EQ(g.state->moves_played(), 4);
+         }},
+        {"Tutoriel", nullptr, [](Game& g) { EXPECT_TRUE(g.tuto.has_value()); }},
+        {"Casse-tête", nullptr, [](Game& g) { EXPECT_EQ(g.puzzle_index, 0); }},
+        {"Aventure", nullptr,
+         [](Game& g) {
+             EXPECT_FALSE(g.adventure_cfg.empty()) << "a run level";
+             const RunRecord run = Save::run();
+             EXPECT_EQ(KvRun::phase_of(run), "play") << "a new run, saved";
+             EXPECT_TRUE(Game::is_run_game_of(Save::current(), run))
+                 << "the level's board saved as the run's game";
+             EXPECT_TRUE(g.state->history.empty());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         Session::reset();
+        Save::clear_current();
+        Save::clear_run();
+        if (c.before) c.before();
         app->open_screen(std::make_unique<Boot>());
         app->step(5);
         Launcher* launcher = app->find<Launcher>("Launcher");
         ASSERT_NE(launcher, nullptr) << "start-up reaches the launcher";
+        ASSERT_NE(launcher->button(c.entry), nullptr) << "the launcher offers the entry";
         tap_control(launcher->button(c.entry));
         app->step(3);
         Play* play = current_play();
