@@ -6,39 +6,35 @@ double ServerClock::_real_s() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
 }
 
-double ServerClock::_now_locked() const {
-    return _frozen ? _frozen_at : _real_s() + _offset;
-}
-
 double ServerClock::now_s() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _now_locked();
+    // The value is written before the flag, so a reader sees a whole state.
+    if (_frozen.load(std::memory_order_acquire)) return _frozen_at.load(std::memory_order_relaxed);
+    return _real_s() + _offset.load(std::memory_order_relaxed);
 }
 
 bool ServerClock::frozen() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _frozen;
+    return _frozen.load(std::memory_order_acquire);
 }
 
 void ServerClock::freeze() {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_frozen) return;
-    _frozen_at = _now_locked();
-    _frozen = true;
+    if (_frozen.load()) return;
+    _frozen_at.store(_real_s() + _offset.load());
+    _frozen.store(true, std::memory_order_release);
 }
 
 void ServerClock::unfreeze() {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_frozen) return;
-    _offset = _frozen_at - _real_s();
-    _frozen = false;
+    if (!_frozen.load()) return;
+    _offset.store(_frozen_at.load() - _real_s());
+    _frozen.store(false, std::memory_order_release);
 }
 
 void ServerClock::advance(double s) {
     if (!(s > 0)) return;
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_frozen)
-        _frozen_at += s;
+    if (_frozen.load())
+        _frozen_at.store(_frozen_at.load() + s);
     else
-        _offset += s;
+        _offset.store(_offset.load() + s);
 }

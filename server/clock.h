@@ -7,6 +7,7 @@
 // real time.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -21,11 +22,11 @@ class ServerClock {
     void advance(double s);
 
   private:
-    double _now_locked() const;
     double _real_s() const;
-    mutable std::mutex _mutex;
+    // Readers take no lock (every move reads the clock); the few that move it take `_mutex`.
+    std::mutex _mutex;
     std::chrono::steady_clock::time_point _start;
-    double _offset = 0.0;
-    double _frozen_at = 0.0;
-    bool _frozen = false;
+    std::atomic<double> _offset{0.0};
+    std::atomic<double> _frozen_at{0.0};
+    std::atomic<bool> _frozen{false};
 };

@@ -9,6 +9,7 @@
 #include "server/input_checks.h"
 #include "server/log.h"
 #include "server/random.h"
+#include "server/service_lock.h"
 
 namespace {
 
@@ -112,15 +113,45 @@ void ServerMatchService::receive_message(uint64_t conn, const Json& msg) {
         _leave_queue(*p, key);
         _drop_room(*p);
     } else if (kind == "move") {
-        _move(conn, key, msg);
+        if (uint64_t ended = _move(conn, key, msg)) end_over(ended);
     } else if (kind == "leave") {
         if (!p->match) return;
         auto m = _matches.find(p->match);
         if (m == _matches.end()) return;
-        _end(p->match, 1 - _team_of(m->second, key), "abandon");
+        if (m->second.game.over) // the last move is played, its end not yet sent
+            end_over(p->match);
+        else
+            _end(p->match, 1 - _team_of(m->second, key), "abandon");
     } else if (kind == "quick") {
         _quick(key, msg);
     }
+}
+
+bool ServerMatchService::shares_lock(const Json& msg) {
+    const Json& t = KvJson::get(msg, "t");
+    if (!t.is_string()) return false;
+    const std::string& kind = t.get_ref<const std::string&>();
+    return kind == "move" || kind == "ping";
+}
+
+uint64_t ServerMatchService::receive_shared(uint64_t conn, const Json& msg) {
+    if (!shares_lock(msg)) return 0;
+    auto it = _conns.find(conn);
+    if (it == _conns.end()) return 0;
+    const Conn& c = it->second;
+    const std::string& kind = KvJson::get(msg, "t").get_ref<const std::string&>();
+    ServerLog::ws(kind);
+    if (c.closing || c.player.empty() || !_player(c.player)) return 0;
+    if (kind == "ping") {
+        _send(conn, Json{{"t", "pong"}, {"online", _online}, {"in_game", in_game()}});
+        return 0;
+    }
+    return _move(conn, c.player, msg);
+}
+
+void ServerMatchService::end_over(uint64_t match) {
+    auto it = _matches.find(match);
+    if (it != _matches.end() && it->second.game.over) _end(match, it->second.game.winner, "rules");
 }
 
 void ServerMatchService::_hello(uint64_t conn, Conn& c, const Json& msg) {
@@ -339,9 +370,11 @@ void ServerMatchService::_start_match(const std::string& a, const std::string& b
     m.deadline = _clock.now_s() + _config.turn_s;
     pa->match = id;
     pb->match = id;
-    // A guest is kept for good once he plays.
+    // A guest is kept for good once he plays; the store has a lock of its own, so the write
+    // waits until the service is released.
     for (Player* p : {pa, pb})
-        if (p->guest) _store.keep_guest(p->guest);
+        if (p->guest)
+            ServiceLock::after([&store = _store, guest = p->guest] { store.keep_guest(guest); });
     _auto_pass(m);
     for (int t = 0; t < 2; ++t) _send_player(m.team[t], _match_message(m, t));
     for (int t = 0; t < 2; ++t) {
@@ -358,14 +391,15 @@ void ServerMatchService::_auto_pass(Match& m) {
     while (!m.game.over && m.game.legal_columns().empty()) m.game.pass_turn();
 }
 
-void ServerMatchService::_move(uint64_t conn, const std::string& key, const Json& msg) {
+uint64_t ServerMatchService::_move(uint64_t conn, const std::string& key, const Json& msg) {
     Player* p = _player(key);
     auto it = p && p->match ? _matches.find(p->match) : _matches.end();
     if (it == _matches.end()) {
         _send(conn, error_msg("bad_move"));
-        return;
+        return 0;
     }
     Match& m = it->second;
+    std::lock_guard<std::mutex> hold(*m.lock);
     int team = _team_of(m, key);
     const Json& up = KvJson::get(msg, "up");
     int64_t col = ServerInputChecks::whole(KvJson::get(msg, "col"), -1, 0, KvBoard::MAX_W - 1);
@@ -374,17 +408,17 @@ void ServerMatchService::_move(uint64_t conn, const std::string& key, const Json
               n == m.game.moves_played() && col >= 0 && m.game.is_legal(static_cast<int>(col));
     if (!ok) {
         _send(conn, error_msg("bad_move"));
-        return;
+        return 0;
     }
     m.autos[team] = 0;
-    _play(it->first, static_cast<int>(col), up.get<bool>(), false);
+    return _play(m, static_cast<int>(col), up.get<bool>(), false) ? it->first : 0;
 }
 
-bool ServerMatchService::_play(uint64_t id, int col, bool up, bool is_auto) {
-    Match& m = _matches.at(id);
+bool ServerMatchService::_play(Match& m, int col, bool up, bool is_auto) {
+    thread_local MoveResult scratch;
     int team = m.game.turn;
     int n = m.game.moves_played();
-    m.game.apply(col, up, _scratch);
+    m.game.apply(col, up, scratch);
     _auto_pass(m);
     m.deadline = _clock.now_s() + _config.turn_s;
     std::string text = KvJson::dump(Json{{"t", "move"},
@@ -396,11 +430,7 @@ bool ServerMatchService::_play(uint64_t id, int col, bool up, bool is_auto) {
                                          {"deadline_s", m.game.over ? -1.0 : _config.turn_s}});
     for (const std::string& k : m.team)
         if (Player* p = _player(k); p && p->conn) _send_text(p->conn, text);
-    if (m.game.over) {
-        _end(id, m.game.winner, "rules");
-        return false;
-    }
-    return true;
+    return m.game.over;
 }
 
 void ServerMatchService::_end(uint64_t id, int winner, const std::string& reason) {
@@ -473,13 +503,21 @@ void ServerMatchService::_forget_if_idle(const std::string& key) {
 
 void ServerMatchService::tick() {
     double now = _clock.now_s();
-    std::vector<uint64_t> ids;
-    ids.reserve(_matches.size());
-    for (const auto& [id, m] : _matches) ids.push_back(id);
+    // One pass finds the matches with something due; most have nothing.
+    std::vector<uint64_t>& ids = _due;
+    ids.clear();
+    for (const auto& [id, m] : _matches)
+        if (m.game.over || now >= m.deadline || (m.gone_until[0] >= 0 && now >= m.gone_until[0]) ||
+            (m.gone_until[1] >= 0 && now >= m.gone_until[1]))
+            ids.push_back(id);
     for (uint64_t id : ids) {
         auto it = _matches.find(id);
         if (it == _matches.end()) continue;
         Match& m = it->second;
+        if (m.game.over) { // ended by a move whose end is still to come
+            end_over(id);
+            continue;
+        }
         bool ended = false;
         for (int t = 0; t < 2 && !ended; ++t)
             if (m.gone_until[t] >= 0 && now >= m.gone_until[t]) {
@@ -496,7 +534,9 @@ void ServerMatchService::tick() {
         HistoryEntry pick = moves[ServerRandom::below(moves.size())];
         m.autos[team] += 1;
         int autos = m.autos[team];
-        if (_play(id, pick.col, pick.up, true) && autos >= _config.missed_turns)
+        if (_play(m, pick.col, pick.up, true))
+            end_over(id);
+        else if (autos >= _config.missed_turns)
             _end(id, 1 - team, "timeout");
     }
     for (auto it = _rooms.begin(); it != _rooms.end();) {
@@ -527,16 +567,27 @@ void ServerMatchService::tick() {
 }
 
 void ServerMatchService::_stats_if_due() {
-    std::array<int, 2> now_counts{_online, in_game()};
-    if (now_counts == _stats_sent) return;
-    double now = _clock.now_s();
-    if (now - _stats_at < _config.stats_gap_s) return;
-    _stats_sent = now_counts;
-    _stats_at = now;
-    std::string text =
-        KvJson::dump(Json{{"t", "stats"}, {"online", now_counts[0]}, {"in_game", now_counts[1]}});
-    for (const auto& [id, c] : _conns)
-        if (!c.player.empty() && c.link) c.link->send(text);
+    if (_stats_next >= _stats_round.size()) {
+        std::array<int, 2> now_counts{_online, in_game()};
+        if (now_counts == _stats_sent) return;
+        double now = _clock.now_s();
+        if (now - _stats_at < _config.stats_gap_s) return;
+        _stats_sent = now_counts;
+        _stats_at = now;
+        _stats_text = KvJson::dump(
+            Json{{"t", "stats"}, {"online", now_counts[0]}, {"in_game", now_counts[1]}});
+        _stats_round.clear();
+        for (const auto& [id, c] : _conns)
+            if (!c.player.empty()) _stats_round.push_back(id);
+        _stats_next = 0;
+    }
+    // A round reaches every connection over a few ticks, so no tick sends thousands at once.
+    size_t end = std::min(_stats_round.size(), _stats_next + STATS_PER_TICK);
+    for (; _stats_next < end; ++_stats_next) {
+        auto it = _conns.find(_stats_round[_stats_next]);
+        if (it != _conns.end() && !it->second.player.empty() && it->second.link)
+            it->second.link->send(_stats_text);
+    }
 }
 
 void ServerMatchService::abort_all() {

@@ -6,10 +6,11 @@
 // clients: it checks and relays moves, passes for a side that cannot move,
 // plays for a side whose turn clock ran out, holds a match open while a
 // player reconnects, relays quick chat and ends each match with "over".
-// Not thread-safe by itself: the server calls it under one lock (every match,
-// the queue and the rooms live here), except `reserve_id`; timers are
-// checked by `tick` against the ServerClock. A guest is written to the store
-// only once it plays a match.
+// Not thread-safe by itself: the server calls it under its ServiceLock
+// (every match, the queue and the rooms live here), alone for every call but
+// `receive_shared`, and `reserve_id` needs no lock; timers are checked by
+// `tick` against the ServerClock. A guest is written to the store only once
+// it plays a match.
 #pragma once
 
 #include <array>
@@ -18,8 +19,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/game.h"
 #include "core/json.h"
@@ -34,6 +37,8 @@ class ServerMatchService {
     static constexpr const char* ROOM_LETTERS = "ABCDEFGHJKMNPQRSTUVWXYZ";
     static constexpr int ROOM_LEN = 4;
     static constexpr int64_t RANK_STEP = 16;
+    // Connections a tick sends the counts to, at most.
+    static constexpr size_t STATS_PER_TICK = 500;
 
     ServerMatchService(const ServerConfig& config, ServerStore& store, ServerClock& clock);
 
@@ -47,6 +52,14 @@ class ServerMatchService {
     void receive(uint64_t conn, const std::string& text);
     // The same frame, already parsed (the network layer parses it on its own thread).
     void receive_message(uint64_t conn, const Json& msg);
+    // Whether a parsed frame may go to `receive_shared` (a move or a ping).
+    static bool shares_lock(const Json& msg);
+    // Such a frame, under the lock held shared: it reads the tables and touches only the
+    // player's own match, under that match's lock. Returns the id of a match that the
+    // frame ended, 0 if none: the caller then ends it with `end_over`, holding the lock alone.
+    uint64_t receive_shared(uint64_t conn, const Json& msg);
+    // Ends a match whose game is over by the rules, if it is still there.
+    void end_over(uint64_t match);
     // The connection is gone (closed, dropped or timed out).
     void disconnect(uint64_t conn);
     // Runs every timer that is due.
@@ -95,6 +108,9 @@ class ServerMatchService {
         double deadline = 0;
         std::array<int, 2> autos{0, 0};
         std::array<double, 2> gone_until{-1, -1};
+        // Held by a shared move while it reads or plays the game; whoever holds the
+        // service alone needs it not.
+        std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
     };
 
     void _send(uint64_t conn, const Json& msg);
@@ -110,9 +126,11 @@ class ServerMatchService {
     void _room_join(uint64_t conn, const std::string& key, const Json& msg);
     void _try_pair();
     void _start_match(const std::string& a, const std::string& b, bool ranked);
-    void _move(uint64_t conn, const std::string& key, const Json& msg);
-    // Plays one move for the side to move and relays it; false when the match ended.
-    bool _play(uint64_t id, int col, bool up, bool is_auto);
+    // Checks and plays a player's move; returns the match's id when the move ended it.
+    uint64_t _move(uint64_t conn, const std::string& key, const Json& msg);
+    // Plays one move for the side to move and relays it; true when the game is then over
+    // (the caller ends the match).
+    bool _play(Match& m, int col, bool up, bool is_auto);
     void _auto_pass(Match& m);
     void _end(uint64_t id, int winner, const std::string& reason);
     void _quick(const std::string& key, const Json& msg);
@@ -134,7 +152,11 @@ class ServerMatchService {
     std::unordered_map<std::string, Room> _rooms;
     std::unordered_map<std::string, double> _expired_codes; // code -> forget at
     std::map<uint64_t, Match> _matches;
-    MoveResult _scratch;
     std::array<int, 2> _stats_sent{-1, -1};
     double _stats_at = -1e9;
+    // The stats round under way: the connections it reaches, and the next one.
+    std::vector<uint64_t> _stats_round;
+    size_t _stats_next = 0;
+    std::string _stats_text;
+    std::vector<uint64_t> _due; // the tick's matches with something due
 };

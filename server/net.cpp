@@ -70,7 +70,7 @@ bool one_connection_failed(const beast::error_code& ec) {
 struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
     std::vector<asio::io_context*> ios; // one per I/O thread; the first also accepts
     size_t next_io = 0;                 // acceptor only
-    std::mutex& service;                // held while the match service (or the test control) runs
+    ServiceMutex& service;              // held while the match service (or the test control) runs
     const ServerConfig& config;
     ServerHttp& http;
     ServerMatchService& online;
@@ -89,7 +89,7 @@ struct ServerNet::Impl : std::enable_shared_from_this<ServerNet::Impl> {
     std::mutex peers_mutex;
     std::unordered_map<std::string, int> peers; // connections per peer address
 
-    Impl(std::vector<asio::io_context*> ios_, std::mutex& s, const ServerConfig& c, ServerHttp& h,
+    Impl(std::vector<asio::io_context*> ios_, ServiceMutex& s, const ServerConfig& c, ServerHttp& h,
          ServerMatchService& o, const ServerClock& k)
         : ios(std::move(ios_)), service(s), config(c), http(h), online(o), clock(k),
           acceptor(*ios.front()), pause(*ios.front()) {}
@@ -242,8 +242,20 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
         Json msg = KvJson::parse(text, &ok);
         if (!ok || !msg.is_object()) return; // junk is ignored
         ServerNet::Impl& net = *_slot->net;
-        ServiceLock lock(net.service);
-        net.online.receive_message(_id, msg);
+        if (!ServerMatchService::shares_lock(msg)) {
+            ServiceLock lock(net.service);
+            net.online.receive_message(_id, msg);
+            return;
+        }
+        uint64_t ended = 0;
+        {
+            ServiceLock lock(net.service, ServiceLock::SHARED);
+            ended = net.online.receive_shared(_id, msg);
+        }
+        if (ended) {
+            ServiceLock lock(net.service);
+            net.online.end_over(ended);
+        }
     }
 
     void _check_frame() {
@@ -567,7 +579,7 @@ void ServerNet::Impl::admit(tcp::socket socket) {
     }
 }
 
-ServerNet::ServerNet(std::vector<asio::io_context*> ios, std::mutex& service,
+ServerNet::ServerNet(std::vector<asio::io_context*> ios, ServiceMutex& service,
                      const ServerConfig& config, ServerHttp& http, ServerMatchService& online,
                      const ServerClock& clock)
     : _impl(std::make_shared<Impl>(std::move(ios), service, config, http, online, clock)) {}

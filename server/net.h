@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "server/config.h"
+#include "server/service_lock.h"
 
 namespace boost::asio {
 class io_context;
@@ -37,7 +38,7 @@ class ServerNet {
 
     // `service` is held whenever the match service (or the test control) runs.
     // `ios`: one I/O context per I/O thread, the first one also accepting.
-    ServerNet(std::vector<boost::asio::io_context*> ios, std::mutex& service,
+    ServerNet(std::vector<boost::asio::io_context*> ios, ServiceMutex& service,
               const ServerConfig& config, ServerHttp& http, ServerMatchService& online,
               const ServerClock& clock);
     ~ServerNet();

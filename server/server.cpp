@@ -27,7 +27,7 @@ int thread_count(int wanted) {
 
 // The lock of the match service, and the periodic tick that runs under it.
 struct GameServer::Service {
-    std::mutex mutex;
+    ServiceMutex mutex;
     boost::asio::steady_timer timer;
     explicit Service(boost::asio::io_context& io) : timer(io) {}
 };

@@ -74,6 +74,8 @@ struct Totals {
     int moves = 0;
     std::array<int, ERROR_KINDS> errors{};
     std::vector<double> rtt_ms;
+    std::vector<Clock::time_point> rtt_at; // when each move was sent
+    Clock::time_point last_open{};         // when the last connection opened
 };
 
 class Bot : public std::enable_shared_from_this<Bot> {
@@ -119,6 +121,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
     void _opened() {
         _totals.open += 1;
         _totals.peak_open = std::max(_totals.peak_open, _totals.open);
+        _totals.last_open = Clock::now();
         _is_open = true;
         _send(R"({"t":"hello","v":2,"token":"","account":""})");
         _read();
@@ -198,6 +201,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
                 double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - _sent_at).count();
                 _totals.rtt_ms.push_back(ms);
+                _totals.rtt_at.push_back(_sent_at);
                 _totals.moves += 1;
                 _waiting_echo = false;
             }
@@ -459,8 +463,15 @@ int main(int argc, char** argv) {
     Totals all;
     std::vector<double> rtt;
     int held = 0;
+    Clock::time_point all_open{};
+    for (auto& w : workers) all_open = std::max(all_open, w->totals.last_open);
+    // The steady state: moves sent once every connection was open, after a second to settle.
+    Clock::time_point steady_from = all_open + std::chrono::seconds(1);
+    std::vector<double> steady;
     for (auto& w : workers) {
         const Totals& t = w->totals;
+        for (size_t i = 0; i < t.rtt_ms.size(); ++i)
+            if (t.rtt_at[i] >= steady_from) steady.push_back(t.rtt_ms[i]);
         all.peak_open += t.peak_open;
         all.matches += t.matches;
         all.moves += t.moves;
@@ -480,6 +491,13 @@ int main(int argc, char** argv) {
     double p50 = percentile(rtt, 0.5), p99 = percentile(rtt, 0.99);
     double worst = rtt.empty() ? 0.0 : rtt.back();
     std::printf("move round trip: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99, worst);
+    if (!steady.empty()) {
+        double s50 = percentile(steady, 0.5), s99 = percentile(steady, 0.99);
+        std::printf("  once all were open (from %.1f s on, %zu moves): p50 %.2f ms, p99 %.2f ms, "
+                    "max %.2f ms\n",
+                    std::chrono::duration<double>(steady_from - start).count(), steady.size(), s50,
+                    s99, steady.back());
+    }
     std::printf("errors: %d", failures);
     for (int k = 0; k < ERROR_KINDS; ++k)
         if (all.errors[k]) std::printf(", %s %d", ERROR_NAMES[k], all.errors[k]);

@@ -1,0 +1,228 @@
+// Frames played under the shared lock, on the online service itself with
+// in-memory links: a move that ends its match is closed by whoever comes next
+// (the caller, a leave, the tick) with the rules' result; matches on several
+// threads play side by side while hellos and ticks come in alone; the counts
+// reach every connection even when a tick sends only some of them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/prng.h"
+#include "server/log.h"
+#include "server/match_service.h"
+#include "server/service_lock.h"
+#include "tests/server/fake_link.h"
+
+namespace {
+
+constexpr const char* HELLO = R"({"t":"hello","v":2,"token":"","account":""})";
+
+// A seed and a history after which `move` ends the match by the rules.
+struct LastMove {
+    KvGame game;
+    HistoryEntry move;
+    bool found = false;
+};
+
+LastMove find_last_move() {
+    KvPrng rng = KvPrng::make(11);
+    for (int64_t seed = 1; seed < 100; ++seed) {
+        KvGame g = KvGame::new_game(seed, "online");
+        while (!g.over && g.legal_columns().empty()) g.pass_turn();
+        for (int step = 0; step < 400 && !g.over; ++step) {
+            std::vector<HistoryEntry> moves = g.legal_moves();
+            for (const HistoryEntry& m : moves) {
+                KvGame h = g.copy();
+                h.apply(m.col, m.up);
+                if (h.over) return {g.copy(), m, true};
+            }
+            HistoryEntry pick = moves[rng.below(static_cast<int64_t>(moves.size()))];
+            g.apply(pick.col, pick.up);
+            while (!g.over && g.legal_columns().empty()) g.pass_turn();
+        }
+    }
+    return {};
+}
+
+Json move_frame(int col, bool up, int n) {
+    return Json{{"t", "move"}, {"col", col}, {"up", up}, {"n", n}};
+}
+
+class SharedFramesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ServerLog::set_quiet(true);
+        ASSERT_TRUE(store.open(":memory:"));
+        clock.freeze();
+        online = std::make_unique<ServerMatchService>(config, store, clock);
+    }
+
+    struct Pair {
+        std::shared_ptr<FakeLink> links[2];
+        uint64_t ids[2] = {0, 0};
+        std::string names[2];
+        // The index (0 or 1) of the connection playing `team`.
+        int of(int team) const { return team == first_team ? 0 : 1; }
+        int first_team = 0;
+    };
+
+    uint64_t join(std::shared_ptr<FakeLink>& link) {
+        link = std::make_shared<FakeLink>();
+        uint64_t id = online->connect(link);
+        online->receive(id, HELLO);
+        return id;
+    }
+
+    Pair pair() {
+        Pair p;
+        for (int i = 0; i < 2; ++i) {
+            p.ids[i] = join(p.links[i]);
+            p.names[i] = KvJson::get_text(p.links[i]->last("welcome"), "name");
+            online->receive(p.ids[i], R"({"t":"queue"})");
+        }
+        p.first_team = static_cast<int>(KvJson::get_int(p.links[0]->last("match"), "you"));
+        return p;
+    }
+
+    ServerConfig config;
+    ServerStore store;
+    ServerClock clock;
+    std::unique_ptr<ServerMatchService> online;
+};
+
+} // namespace
+
+TEST(SharedFramesKinds, OnlyMovesAndPingsShareTheLock) {
+    struct Case {
+        const char* frame;
+        bool shared;
+    } cases[] = {
+        {R"({"t":"move","col":3,"up":true,"n":0})", true},
+        {R"({"t":"ping"})", true},
+        {HELLO, false},
+        {R"({"t":"queue"})", false},
+        {R"({"t":"leave"})", false},
+        {R"({"t":"quick","i":1})", false},
+        {R"({"t":7})", false},
+        {R"({"col":3})", false},
+        {"[]", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ServerMatchService::shares_lock(KvJson::parse(c.frame)), c.shared) << c.frame;
+}
+
+TEST_F(SharedFramesTest, AMoveThatEndsTheMatchIsClosedByTheRulesWhoeverComesNext) {
+    LastMove last = find_last_move();
+    ASSERT_TRUE(last.found);
+    enum Next { END_OVER, LEAVE_BY_LOSER, TICK };
+    for (Next next : {END_OVER, LEAVE_BY_LOSER, TICK}) {
+        SCOPED_TRACE(next);
+        Pair p = pair();
+        ASSERT_TRUE(online->set_game(p.names[0], last.game));
+        int mover = p.of(last.game.turn);
+        uint64_t ended = online->receive_shared(
+            p.ids[mover], move_frame(last.move.col, last.move.up, last.game.moves_played()));
+        ASSERT_NE(ended, 0u);
+        // Played and relayed, not yet over.
+        EXPECT_EQ(p.links[1 - mover]->count("move"), 1);
+        EXPECT_EQ(p.links[1 - mover]->count("over"), 0);
+        KvGame after = last.game.copy();
+        after.apply(last.move.col, last.move.up);
+        ASSERT_TRUE(after.over);
+        // A move of the other side in between is refused.
+        EXPECT_EQ(
+            online->receive_shared(p.ids[1 - mover], move_frame(0, true, after.moves_played())),
+            0u);
+        if (next == END_OVER) online->end_over(ended);
+        if (next == LEAVE_BY_LOSER) {
+            int loser = after.winner == KvGame::DRAW ? 0 : p.of(1 - after.winner);
+            online->receive(p.ids[loser], R"({"t":"leave"})");
+        }
+        if (next == TICK) online->tick();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(p.links[i]->count("over"), 1);
+            Json over = p.links[i]->last("over");
+            EXPECT_EQ(KvJson::get_text(over, "reason"), "rules");
+            EXPECT_EQ(KvJson::get_int(over, "winner", -5), after.winner);
+        }
+        online->end_over(ended); // too late: nothing more
+        EXPECT_EQ(p.links[0]->count("over"), 1);
+    }
+}
+
+TEST_F(SharedFramesTest, CountsReachEveryConnectionOverSeveralTicks) {
+    const int n = 2 * static_cast<int>(ServerMatchService::STATS_PER_TICK) + 100;
+    std::vector<std::shared_ptr<FakeLink>> links(static_cast<size_t>(n));
+    for (auto& l : links) join(l);
+    clock.advance(config.stats_gap_s + 0.1);
+    auto reached = [&] {
+        int k = 0;
+        for (auto& l : links) k += l->count("stats");
+        return k;
+    };
+    online->tick();
+    EXPECT_EQ(reached(), static_cast<int>(ServerMatchService::STATS_PER_TICK));
+    for (int i = 0; i < 3; ++i) online->tick();
+    EXPECT_EQ(reached(), n); // each once
+    for (auto& l : links) EXPECT_EQ(KvJson::get_int(l->last("stats"), "online"), n);
+}
+
+TEST_F(SharedFramesTest, MatchesOnSeveralThreadsPlayWhileHellosAndTicksComeAlone) {
+    // Each thread plays its own matches to the end through the shared path, as the I/O
+    // threads do; another keeps joining and ticking alone. Run under ThreadSanitizer.
+    constexpr int THREADS = 4, MATCHES = 2;
+    ServiceMutex mutex;
+    std::vector<Pair> pairs;
+    for (int i = 0; i < THREADS * MATCHES; ++i) pairs.push_back(pair());
+    std::atomic<int> done{0};
+    std::vector<std::thread> players;
+    for (int t = 0; t < THREADS; ++t)
+        players.emplace_back([&, t] {
+            KvPrng rng = KvPrng::make(static_cast<uint32_t>(t + 1));
+            for (int k = 0; k < MATCHES; ++k) {
+                Pair& p = pairs[static_cast<size_t>(t * MATCHES + k)];
+                Json m;
+                {
+                    ServiceLock lock(mutex, ServiceLock::SHARED);
+                    m = p.links[0]->last("match");
+                }
+                KvGame g =
+                    KvGame::replay(KvJson::get_int(m, "seed"), "online", KvJson::get(m, "history"));
+                for (int step = 0; step < 2000 && !g.over; ++step) {
+                    std::vector<HistoryEntry> moves = g.legal_moves();
+                    HistoryEntry pick = moves[rng.below(static_cast<int64_t>(moves.size()))];
+                    uint64_t ended = 0;
+                    {
+                        ServiceLock lock(mutex, ServiceLock::SHARED);
+                        ended = online->receive_shared(
+                            p.ids[p.of(g.turn)], move_frame(pick.col, pick.up, g.moves_played()));
+                    }
+                    if (ended) {
+                        ServiceLock lock(mutex);
+                        online->end_over(ended);
+                    }
+                    g.apply(pick.col, pick.up);
+                    while (!g.over && g.legal_columns().empty()) g.pass_turn();
+                }
+            }
+            done += 1;
+        });
+    std::vector<std::shared_ptr<FakeLink>> late;
+    while (done.load() < THREADS) {
+        ServiceLock lock(mutex);
+        late.emplace_back();
+        join(late.back());
+        online->tick();
+    }
+    for (auto& th : players) th.join();
+    for (const Pair& p : pairs)
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(p.links[i]->count("over"), 1);
+            EXPECT_EQ(KvJson::get_text(p.links[i]->last("over"), "reason"), "rules");
+            EXPECT_EQ(p.links[i]->count("error"), 0);
+        }
+    EXPECT_EQ(online->in_game(), 0);
+}
