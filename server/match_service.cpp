@@ -218,6 +218,7 @@ void ServerMatchService::_hello(uint64_t conn, Conn& c, const Json& msg) {
             int team = _team_of(m->second, key);
             if (team >= 0 && m->second.gone_until[team] >= 0) {
                 m->second.gone_until[team] = -1;
+                _rewake(m->second);
                 _send_player(m->second.team[1 - team], Json{{"t", "opp_back"}});
             }
         }
@@ -362,6 +363,8 @@ void ServerMatchService::_start_match(const std::string& a, const std::string& b
     _drop_room(*pb);
     uint64_t id = _next_match++;
     Match& m = _matches[id];
+    m.wake = _wakes.size();
+    _wakes.push_back(Wake{id, 0});
     int64_t seed = 1 + static_cast<int64_t>(ServerRandom::below(SEED_MAX));
     m.game = KvGame::new_game(seed, "online");
     bool swap = ServerRandom::below(2) == 1;
@@ -384,11 +387,19 @@ void ServerMatchService::_start_match(const std::string& a, const std::string& b
             _send_player(m.team[1 - t], Json{{"t", "opp_gone"}, {"grace_s", _config.grace_s}});
         }
     }
+    _rewake(m);
     if (m.game.over) _end(id, m.game.winner, "rules");
 }
 
 void ServerMatchService::_auto_pass(Match& m) {
     while (!m.game.over && m.game.legal_columns().empty()) m.game.pass_turn();
+}
+
+void ServerMatchService::_rewake(const Match& m) {
+    double at = m.game.over ? -1.0 : m.deadline; // an ended game is closed on the next tick
+    for (double gone : m.gone_until)
+        if (gone >= 0) at = std::min(at, gone);
+    _wakes[m.wake].at = at;
 }
 
 uint64_t ServerMatchService::_move(uint64_t conn, const std::string& key, const Json& msg) {
@@ -421,6 +432,7 @@ bool ServerMatchService::_play(Match& m, int col, bool up, bool is_auto) {
     m.game.apply(col, up, scratch);
     _auto_pass(m);
     m.deadline = _clock.now_s() + _config.turn_s;
+    _rewake(m);
     std::string text = KvJson::dump(Json{{"t", "move"},
                                          {"col", col},
                                          {"up", up},
@@ -438,6 +450,12 @@ void ServerMatchService::_end(uint64_t id, int winner, const std::string& reason
     if (it == _matches.end()) return;
     Match m = std::move(it->second);
     _matches.erase(it);
+    // Its wake entry goes; the last one takes its place.
+    if (m.wake + 1 < _wakes.size()) {
+        _wakes[m.wake] = _wakes.back();
+        _matches.at(_wakes[m.wake].match).wake = m.wake;
+    }
+    _wakes.pop_back();
     Json over{{"t", "over"}, {"winner", winner}, {"reason", reason}};
     for (const std::string& k : m.team) {
         Player* p = _player(k);
@@ -487,6 +505,7 @@ void ServerMatchService::disconnect(uint64_t conn) {
             int team = _team_of(m->second, key);
             if (team >= 0) {
                 m->second.gone_until[team] = now + _config.grace_s;
+                _rewake(m->second);
                 _send_player(m->second.team[1 - team],
                              Json{{"t", "opp_gone"}, {"grace_s", _config.grace_s}});
             }
@@ -506,10 +525,8 @@ void ServerMatchService::tick() {
     // One pass finds the matches with something due; most have nothing.
     std::vector<uint64_t>& ids = _due;
     ids.clear();
-    for (const auto& [id, m] : _matches)
-        if (m.game.over || now >= m.deadline || (m.gone_until[0] >= 0 && now >= m.gone_until[0]) ||
-            (m.gone_until[1] >= 0 && now >= m.gone_until[1]))
-            ids.push_back(id);
+    for (const Wake& w : _wakes)
+        if (now >= w.at) ids.push_back(w.match);
     for (uint64_t id : ids) {
         auto it = _matches.find(id);
         if (it == _matches.end()) continue;
@@ -611,6 +628,7 @@ bool ServerMatchService::set_game(const std::string& name, const KvGame& game) {
     _auto_pass(m);
     m.deadline = _clock.now_s() + _config.turn_s;
     m.autos = {0, 0};
+    _rewake(m);
     for (int t = 0; t < 2; ++t) _send_player(m.team[t], _match_message(m, t));
     if (m.game.over) _end(id, m.game.winner, "rules");
     return true;

@@ -108,6 +108,7 @@ class ServerMatchService {
         double deadline = 0;
         std::array<int, 2> autos{0, 0};
         std::array<double, 2> gone_until{-1, -1};
+        size_t wake = 0; // its place in `_wakes`
         // Held by a shared move while it reads or plays the game; whoever holds the
         // service alone needs it not.
         std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
@@ -132,6 +133,8 @@ class ServerMatchService {
     // (the caller ends the match).
     bool _play(Match& m, int col, bool up, bool is_auto);
     void _auto_pass(Match& m);
+    // Sets when the tick must next look at the match, after its clocks or its game changed.
+    void _rewake(const Match& m);
     void _end(uint64_t id, int winner, const std::string& reason);
     void _quick(const std::string& key, const Json& msg);
     void _forget_if_idle(const std::string& key);
@@ -152,6 +155,13 @@ class ServerMatchService {
     std::unordered_map<std::string, Room> _rooms;
     std::unordered_map<std::string, double> _expired_codes; // code -> forget at
     std::map<uint64_t, Match> _matches;
+    // For each live match, in no order, when the tick must look at it: the tick reads this
+    // small array instead of every match. A shared move writes only its own match's entry.
+    struct Wake {
+        uint64_t match = 0;
+        double at = 0;
+    };
+    std::vector<Wake> _wakes;
     std::array<int, 2> _stats_sent{-1, -1};
     double _stats_at = -1e9;
     // The stats round under way: the connections it reaches, and the next one.
