@@ -56,7 +56,8 @@ struct Options {
     int seconds = 20;
     int think_ms = 100;
     int server_threads = 0; // 0: the server's default (one per core)
-    int client_threads = 4;
+    int client_threads = 0; // 0: half the cores, at least 4, so this tool is not the limit
+    int per_s = 20000;      // connections opened per second while ramping up
     bool idle = false;
 };
 
@@ -334,6 +335,8 @@ bool parse(int argc, char** argv, Options& o) {
             ok = next(o.server_threads);
         else if (a == "--client-threads")
             ok = next(o.client_threads);
+        else if (a == "--open-per-s")
+            ok = next(o.per_s);
         else if (a == "--idle")
             o.idle = true;
         else
@@ -341,8 +344,8 @@ bool parse(int argc, char** argv, Options& o) {
         if (!ok) return false;
     }
     return o.connections >= 2 && o.seconds >= 1 && o.seconds <= MAX_SECONDS && o.think_ms >= 0 &&
-           o.think_ms <= 10000 && o.server_threads >= 0 && o.client_threads >= 1 &&
-           o.client_threads <= 64;
+           o.think_ms <= 10000 && o.server_threads >= 0 && o.client_threads >= 0 &&
+           o.client_threads <= 64 && o.per_s >= 50;
 }
 
 // One client thread: its own I/O context, its bots and its totals.
@@ -361,10 +364,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: korvane-load [--server PATH] [--connections N] [--seconds S<=%d]\n"
                      "  [--think-ms MS] [--threads N (server; 0: one per core)]\n"
-                     "  [--client-threads N] [--idle]\n",
+                     "  [--client-threads N (0: half the cores)] [--open-per-s N (ramp-up, default "
+                     "20000)] [--idle]\n",
                      MAX_SECONDS);
         return 2;
     }
+    if (o.client_threads == 0)
+        o.client_threads = std::max(4, static_cast<int>(std::thread::hardware_concurrency() / 2));
     rlimit r{};
     if (getrlimit(RLIMIT_NOFILE, &r) == 0) {
         r.rlim_cur = r.rlim_max;
@@ -411,8 +417,8 @@ int main(int argc, char** argv) {
     auto stop_at = start + std::chrono::seconds(o.seconds);
     std::vector<std::unique_ptr<Worker>> workers;
     for (int t = 0; t < o.client_threads; ++t) workers.push_back(std::make_unique<Worker>());
-    // Each thread opens its share in steps every 20 ms, 400 a step in all.
-    const int step = std::max(1, 400 / o.client_threads);
+    // Each thread opens its share in steps every 20 ms, --open-per-s a second in all.
+    const int step = std::max(1, o.per_s / 50 / o.client_threads);
     for (int t = 0; t < o.client_threads; ++t) {
         Worker& w = *workers[static_cast<size_t>(t)];
         int share = o.connections / o.client_threads + (t < o.connections % o.client_threads);
