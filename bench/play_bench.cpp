@@ -2,6 +2,15 @@
 // slides: the tree's update, the recorded drawing of every visible item, their
 // tessellation and the submission of the batches to GL (the GPU's own work is waited
 // for outside the timing).
+//
+// Figures (CPU per frame, this machine, Mesa llvmpipe): /0 0.31 ms; /1 4.84 ms with the
+// still layer sent as ~10,000 triangles every frame, 2.5 to 2.7 ms with it baked into one
+// picture (its bake, at each slide's start and end, about one frame in eight, included;
+// /0 draws without GL, so its layer is not baked). What /1 adds to /0 is
+// Mesa's own work on the submitting thread: vertex processing, triangle setup and binning,
+// about 0.2 us per triangle and 6 us per draw call (BM_SubmitTriangles, BM_SubmitCalls),
+// for the ~6,000 triangles and ~75 calls left; the upload of the list is a small part
+// (drawing the same list twice, uploaded once, costs twice as much).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,6 +83,7 @@ void BM_PlayFrame(benchmark::State& state) {
         frame(); // textures baked, buffers grown
         if (gl) renderer.finish();
     }
+    const int still_before = view.layer()->draws;
     for (auto _ : state) {
         frame();
         if (gl) {
@@ -82,6 +92,17 @@ void BM_PlayFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    {
+        const float scale = app.tree().viewport().scale;
+        const DrawList& list = scene.frame(app.root(), Transform2D::scaling(Vec2(scale, scale)));
+        state.counters["vertices"] = double(list.vertices().size());
+        state.counters["indices"] = double(list.indices().size());
+        state.counters["batches"] = double(list.batches().size());
+    }
+    // Each slide redraws the still layer as it starts and as it ends (baked again with GL).
+    state.counters["still_redraws"] = benchmark::Counter(double(view.layer()->draws - still_before),
+                                                         benchmark::Counter::kAvgIterations);
+    state.counters["still_baked"] = view.layer()->baked() ? 1.0 : 0.0;
     state.counters["retessellated"] = double(scene.retessellated());
     state.counters["draw_calls"] = double(scene.draw_calls());
     state.counters["gl"] = gl ? 1.0 : 0.0;

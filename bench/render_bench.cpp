@@ -164,4 +164,53 @@ void BM_RenderScreen1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreen1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// What the software GL driver costs on the submitting thread: one call of n small
+// anti-aliased rectangles (10 triangles each), and n calls of one rectangle each. The
+// rasterisation itself runs on the driver's threads and is waited for outside the timing.
+void submit(benchmark::State& state, const Canvas& c) {
+    GpuContext gpu;
+    Renderer renderer;
+    RenderTarget target;
+    if (!gpu.create_headless(64, 64) || !renderer.init() || !target.create(W, H)) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    DrawList list;
+    Tessellator tess;
+    c.render(tess, Transform2D(), list);
+    for (auto _ : state) {
+        renderer.begin_target(target, Color::hex(0x1E1712));
+        renderer.draw(list);
+        renderer.end();
+        state.PauseTiming();
+        renderer.finish();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = double(list.indices().size() / 3);
+    state.counters["draw_calls"] = double(renderer.draw_calls());
+}
+
+Rect2 small_rect(int i) {
+    return Rect2(float((i * 37) % (W - 20)), float((i * 13) % (H - 20)), 10, 10);
+}
+
+void BM_SubmitTriangles(benchmark::State& state) {
+    Canvas c;
+    for (int i = 0; i < state.range(0); ++i) c.rect(small_rect(i), Color(0.9f, 0.5f, 0.2f, 1));
+    submit(state, c);
+}
+BENCHMARK(BM_SubmitTriangles)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SubmitCalls(benchmark::State& state) {
+    Canvas c;
+    for (int i = 0; i < state.range(0); ++i) {
+        // Alternating clips break the batch, one call per rectangle.
+        c.push_clip(Rect2(0, 0, float(W - (i % 2)), float(H)));
+        c.rect(small_rect(i), Color(0.9f, 0.5f, 0.2f, 1));
+        c.pop_clip();
+    }
+    submit(state, c);
+}
+BENCHMARK(BM_SubmitCalls)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
 } // namespace

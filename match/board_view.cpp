@@ -15,6 +15,9 @@
 #include "match/game.h"
 #include "platform/device/clock.h"
 #include "platform/device/display.h"
+#include "platform/draw/renderer.h"
+#include "platform/image/gpu_context.h"
+#include "platform/image/image.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/scene/tween.h"
 #include "platform/text/font.h"
@@ -1561,7 +1564,40 @@ BoardView::CheeseLayer::CheeseLayer(BoardView* board) : Control("Cheese"), view(
 
 void BoardView::CheeseLayer::draw(Canvas& canvas) {
     ++draws;
-    if (view) view->draw_still(canvas);
+    _still.clear();
+    if (view) view->draw_still(_still);
+    _baked = _bake(canvas);
+    if (!_baked && view) view->draw_still(canvas);
+}
+
+bool BoardView::CheeseLayer::_bake(Canvas& canvas) {
+    Renderer* renderer = Renderer::current();
+    const SceneTree* tree = get_tree();
+    const Vec2 s = size();
+    if (!renderer || !tree || _still.empty() || !(s.x > 0.0f) || !(s.y > 0.0f)) return false;
+    // Target pixels per unit, as the frame draws them, and the layer's pixel origin.
+    const float screen = tree->viewport().scale * tree->display().scale();
+    const Transform2D g = global_transform();
+    const float k = screen * g.x.length();
+    if (!(k > 0.0f)) return false;
+    const Vec2 o = g.origin * screen;
+    // The picture starts on the whole pixel below the origin, so its texels fall on the
+    // screen's pixels and the layer looks exactly as if drawn directly.
+    const Vec2 frac(o.x - std::floor(o.x), o.y - std::floor(o.y));
+    const int w = int(std::ceil(s.x * k + frac.x - 1e-3f));
+    const int h = int(std::ceil(s.y * k + frac.y - 1e-3f));
+    if (w > Image::MAX_SIDE || h > Image::MAX_SIDE) return false;
+    // Made again at a new size, or for a new GL context (the old one's names are gone).
+    if (_target.width() != w || _target.height() != h || !_target.valid() ||
+        _generation != GpuContext::generation()) {
+        if (!_target.create(w, h)) return false;
+        _generation = GpuContext::generation();
+    }
+    _list.clear();
+    _still.render(_tess, Transform2D::translation(frac) * Transform2D::scaling(Vec2(k, k)), _list);
+    renderer->draw_into(_target, _list);
+    canvas.texture_rect(_target.texture(), Rect2(frac * (-1.0f / k), Vec2(float(w), float(h)) / k));
+    return true;
 }
 
 // --- the frame ---

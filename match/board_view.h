@@ -27,6 +27,10 @@
 #include "platform/base/signal.h"
 #include "platform/base/weak.h"
 #include "platform/device/random.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/render_target.h"
+#include "platform/draw/tessellator.h"
 #include "platform/gui/control.h"
 #include "rendering/cosmetics_view.h"
 
@@ -298,16 +302,35 @@ class BoardView : public Control {
     };
 
     // The still layer: the backdrop and every block that does not move, drawn
-    // behind the board and redrawn only when it changes.
+    // behind the board and redrawn only when it changes. With a renderer at hand
+    // each redraw bakes the drawing into an offscreen picture on the screen's own
+    // pixel grid and the layer shows that one picture, so a frame sends two
+    // triangles for the still board instead of thousands; without one (tests,
+    // no GL) the layer holds the drawing itself.
     class CheeseLayer : public Control {
       public:
         explicit CheeseLayer(BoardView* board);
         BoardView* view;
         // Times it recorded its drawing.
         int draws = 0;
+        // The drawing of the last redraw, as recorded, baked or not.
+        const Canvas& still() const { return _still; }
+        // The last redraw shows a baked picture.
+        bool baked() const { return _baked; }
 
       protected:
         void draw(Canvas& canvas) override;
+
+      private:
+        // Bakes `_still` and draws the picture into canvas; false when it cannot.
+        bool _bake(Canvas& canvas);
+
+        Canvas _still;
+        RenderTarget _target;
+        Tessellator _tess;
+        DrawList _list;
+        int _generation = 0;
+        bool _baked = false;
     };
 
     BoardView();

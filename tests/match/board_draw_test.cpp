@@ -140,7 +140,7 @@ TEST_F(BoardTest, StillLayerLeavesOutExactlyTheLiveColumnAndRedrawsOnlyOnChanges
     EXPECT_TRUE(layer->is_show_behind_parent());
     EXPECT_EQ(layer->mouse_filter(), Control::MouseFilter::IGNORE);
     std::set<int> drawn;
-    for (auto [x, y] : faces(layer->canvas(), *view)) drawn.insert(x);
+    for (auto [x, y] : faces(layer->still(), *view)) drawn.insert(x);
     int with_cheese = 0;
     for (int x = 0; x < view->shadow.w; ++x) with_cheese += view->shadow.cheese_in_col(x) > 0;
     EXPECT_EQ(static_cast<int>(drawn.size()), with_cheese) << "every wall at rest";
@@ -171,7 +171,7 @@ TEST_F(BoardTest, StillLayerLeavesOutExactlyTheLiveColumnAndRedrawsOnlyOnChanges
         app->step();
         ++frames;
         if (view->layer_skip() == col && layer->draws > before) {
-            for (auto [x, y] : faces(layer->canvas(), *view))
+            for (auto [x, y] : faces(layer->still(), *view))
                 EXPECT_NE(x, col) << "the live column is drawn by the frame only";
             left_out = true;
         }
