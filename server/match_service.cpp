@@ -79,6 +79,7 @@ void ServerMatchService::receive(uint64_t conn, const std::string& text) {
 }
 
 void ServerMatchService::receive_message(uint64_t conn, const Json& msg) {
+    _settle();
     auto it = _conns.find(conn);
     if (it == _conns.end()) return;
     if (!msg.is_object()) return;
@@ -113,13 +114,13 @@ void ServerMatchService::receive_message(uint64_t conn, const Json& msg) {
         _leave_queue(*p, key);
         _drop_room(*p);
     } else if (kind == "move") {
-        if (uint64_t ended = _move(conn, key, msg)) end_over(ended);
+        if (uint64_t ended = _move(conn, key, msg)) _end_over(ended);
     } else if (kind == "leave") {
         if (!p->match) return;
         auto m = _matches.find(p->match);
         if (m == _matches.end()) return;
         if (m->second.game.over) // the last move is played, its end not yet sent
-            end_over(p->match);
+            _end_over(p->match);
         else
             _end(p->match, 1 - _team_of(m->second, key), "abandon");
     } else if (kind == "quick") {
@@ -131,25 +132,52 @@ bool ServerMatchService::shares_lock(const Json& msg) {
     const Json& t = KvJson::get(msg, "t");
     if (!t.is_string()) return false;
     const std::string& kind = t.get_ref<const std::string&>();
-    return kind == "move" || kind == "ping";
+    return kind == "move" || kind == "ping" || kind == "queue";
 }
 
-uint64_t ServerMatchService::receive_shared(uint64_t conn, const Json& msg) {
-    if (!shares_lock(msg)) return 0;
+void ServerMatchService::receive_shared(uint64_t conn, const Json& msg) {
+    if (!shares_lock(msg)) return;
     auto it = _conns.find(conn);
-    if (it == _conns.end()) return 0;
+    if (it == _conns.end()) return;
     const Conn& c = it->second;
     const std::string& kind = KvJson::get(msg, "t").get_ref<const std::string&>();
     ServerLog::ws(kind);
-    if (c.closing || c.player.empty() || !_player(c.player)) return 0;
+    const Player* p = c.closing || c.player.empty() ? nullptr : _player(c.player);
+    if (!p) return;
     if (kind == "ping") {
         _send(conn, Json{{"t", "pong"}, {"online", _online}, {"in_game", in_game()}});
-        return 0;
+    } else if (kind == "queue") {
+        if (p->match) return;
+        {
+            std::lock_guard<std::mutex> inbox(_inbox_mutex);
+            _arrivals.emplace_back(conn, c.player);
+        }
+        _send(conn, Json{{"t", "waiting"}});
+    } else if (uint64_t ended = _move(conn, c.player, msg)) {
+        std::lock_guard<std::mutex> inbox(_inbox_mutex);
+        _finished.push_back(ended);
     }
-    return _move(conn, c.player, msg);
 }
 
-void ServerMatchService::end_over(uint64_t match) {
+void ServerMatchService::_settle() {
+    std::vector<std::pair<uint64_t, std::string>> arrivals;
+    std::vector<uint64_t> finished;
+    {
+        std::lock_guard<std::mutex> inbox(_inbox_mutex);
+        if (_arrivals.empty() && _finished.empty()) return;
+        arrivals.swap(_arrivals);
+        finished.swap(_finished);
+    }
+    for (uint64_t id : finished) _end_over(id);
+    for (const auto& [conn, key] : arrivals) {
+        // Still that connection's player, and between matches.
+        const Player* p = _player(key);
+        if (p && p->conn == conn && !p->match) _queue(key);
+    }
+    if (!arrivals.empty()) _try_pair();
+}
+
+void ServerMatchService::_end_over(uint64_t match) {
     auto it = _matches.find(match);
     if (it != _matches.end() && it->second.game.over) _end(match, it->second.game.winner, "rules");
 }
@@ -490,6 +518,7 @@ void ServerMatchService::_quick(const std::string& key, const Json& msg) {
 }
 
 void ServerMatchService::disconnect(uint64_t conn) {
+    _settle();
     auto it = _conns.find(conn);
     if (it == _conns.end()) return;
     std::string key = it->second.player;
@@ -521,6 +550,7 @@ void ServerMatchService::_forget_if_idle(const std::string& key) {
 }
 
 void ServerMatchService::tick() {
+    _settle();
     double now = _clock.now_s();
     // One pass finds the matches with something due; most have nothing.
     std::vector<uint64_t>& ids = _due;
@@ -532,7 +562,7 @@ void ServerMatchService::tick() {
         if (it == _matches.end()) continue;
         Match& m = it->second;
         if (m.game.over) { // ended by a move whose end is still to come
-            end_over(id);
+            _end_over(id);
             continue;
         }
         bool ended = false;
@@ -552,7 +582,7 @@ void ServerMatchService::tick() {
         m.autos[team] += 1;
         int autos = m.autos[team];
         if (_play(m, pick.col, pick.up, true))
-            end_over(id);
+            _end_over(id);
         else if (autos >= _config.missed_turns)
             _end(id, 1 - team, "timeout");
     }
@@ -620,6 +650,7 @@ bool ServerMatchService::set_match(const std::string& name, int64_t seed, const 
 }
 
 bool ServerMatchService::set_game(const std::string& name, const KvGame& game) {
+    _settle();
     Player* p = _player_named(name);
     if (!p || !p->match) return false;
     uint64_t id = p->match;
@@ -651,7 +682,8 @@ bool ServerMatchService::drop(const std::string& name) {
     return true;
 }
 
-Json ServerMatchService::state() const {
+Json ServerMatchService::state() {
+    _settle();
     Json matches = Json::array();
     for (const auto& [id, m] : _matches) {
         Json names = Json::array();

@@ -8,7 +8,7 @@
 // player reconnects, relays quick chat and ends each match with "over".
 // Not thread-safe by itself: the server calls it under its ServiceLock
 // (every match, the queue and the rooms live here), alone for every call but
-// `receive_shared`, and `reserve_id` needs no lock; timers are checked by
+// `receive_shared`, which it holds shared; `reserve_id` needs no lock; timers are checked by
 // `tick` against the ServerClock. A guest is written to the store only once
 // it plays a match.
 #pragma once
@@ -52,14 +52,14 @@ class ServerMatchService {
     void receive(uint64_t conn, const std::string& text);
     // The same frame, already parsed (the network layer parses it on its own thread).
     void receive_message(uint64_t conn, const Json& msg);
-    // Whether a parsed frame may go to `receive_shared` (a move or a ping).
+    // Whether a parsed frame may go to `receive_shared` (a move, a ping, a queue request).
     static bool shares_lock(const Json& msg);
-    // Such a frame, under the lock held shared: it reads the tables and touches only the
-    // player's own match, under that match's lock. Returns the id of a match that the
-    // frame ended, 0 if none: the caller then ends it with `end_over`, holding the lock alone.
-    uint64_t receive_shared(uint64_t conn, const Json& msg);
-    // Ends a match whose game is over by the rules, if it is still there.
-    void end_over(uint64_t match);
+    // Such a frame, under the lock held shared: it reads the tables, and a move touches only
+    // the player's own match, under that match's lock. What it leaves (pairing a queue
+    // request, closing a match that the move ended) waits in the inbox for the next call
+    // that holds the lock alone, the tick at the latest, so thousands of moves a second
+    // never wait for one another.
+    void receive_shared(uint64_t conn, const Json& msg);
     // The connection is gone (closed, dropped or timed out).
     void disconnect(uint64_t conn);
     // Runs every timer that is due.
@@ -77,7 +77,7 @@ class ServerMatchService {
     bool set_game(const std::string& name, const KvGame& game);
     bool inject(const std::string& name, const std::string& text);
     bool drop(const std::string& name);
-    Json state() const;
+    Json state();
 
   private:
     struct Conn {
@@ -129,6 +129,11 @@ class ServerMatchService {
     void _start_match(const std::string& a, const std::string& b, bool ranked);
     // Checks and plays a player's move; returns the match's id when the move ended it.
     uint64_t _move(uint64_t conn, const std::string& key, const Json& msg);
+    // Ends a match whose game is over by the rules, if it is still there.
+    void _end_over(uint64_t match);
+    // Takes what the shared frames left in the inbox; every call holding the lock alone
+    // does this first.
+    void _settle();
     // Plays one move for the side to move and relays it; true when the game is then over
     // (the caller ends the match).
     bool _play(Match& m, int col, bool up, bool is_auto);
@@ -169,4 +174,8 @@ class ServerMatchService {
     size_t _stats_next = 0;
     std::string _stats_text;
     std::vector<uint64_t> _due; // the tick's matches with something due
+    // The inbox of the shared frames: queue requests (connection, player) and matches ended.
+    std::mutex _inbox_mutex;
+    std::vector<std::pair<uint64_t, std::string>> _arrivals;
+    std::vector<uint64_t> _finished;
 };

@@ -247,15 +247,8 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
             net.online.receive_message(_id, msg);
             return;
         }
-        uint64_t ended = 0;
-        {
-            ServiceLock lock(net.service, ServiceLock::SHARED);
-            ended = net.online.receive_shared(_id, msg);
-        }
-        if (ended) {
-            ServiceLock lock(net.service);
-            net.online.end_over(ended);
-        }
+        ServiceLock lock(net.service, ServiceLock::SHARED);
+        net.online.receive_shared(_id, msg);
     }
 
     void _check_frame() {

@@ -3,8 +3,9 @@
 // Every call into the match service (a frame, a connection coming or going,
 // the tick, the test control) holds a ServiceLock on the service's
 // ServiceMutex. Most calls hold it alone; the frames that only read the
-// service's tables and touch one match (a move, a ping) hold it shared, so
-// the I/O threads play their matches side by side. What the service asks of
+// service's tables and touch one match or the service's inbox (a move, a
+// ping, a queue request) hold it shared, so the I/O threads play their
+// matches side by side. What the service asks of
 // the connections meanwhile (sends, closes, cuts) is kept with `after` and
 // done once the lock is released, so no socket write and no wake-up of
 // another I/O thread ever happens while the service is held. Locks do not

@@ -1,8 +1,9 @@
 // Frames played under the shared lock, on the online service itself with
-// in-memory links: a move that ends its match is closed by whoever comes next
-// (the caller, a leave, the tick) with the rules' result; matches on several
-// threads play side by side while hellos and ticks come in alone; the counts
-// reach every connection even when a tick sends only some of them.
+// in-memory links: a move that ends its match, and a queue request, are
+// finished by whatever next holds the lock alone (a frame, a leave, the
+// tick); matches on several threads play side by side while hellos and
+// ticks come in alone; the counts reach every connection even when a tick
+// sends only some of them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -102,8 +103,9 @@ TEST(SharedFramesKinds, OnlyMovesAndPingsShareTheLock) {
     } cases[] = {
         {R"({"t":"move","col":3,"up":true,"n":0})", true},
         {R"({"t":"ping"})", true},
+        {R"({"t":"queue"})", true},
         {HELLO, false},
-        {R"({"t":"queue"})", false},
+        {R"({"t":"cancel"})", false},
         {R"({"t":"leave"})", false},
         {R"({"t":"quick","i":1})", false},
         {R"({"t":7})", false},
@@ -117,15 +119,14 @@ TEST(SharedFramesKinds, OnlyMovesAndPingsShareTheLock) {
 TEST_F(SharedFramesTest, AMoveThatEndsTheMatchIsClosedByTheRulesWhoeverComesNext) {
     LastMove last = find_last_move();
     ASSERT_TRUE(last.found);
-    enum Next { END_OVER, LEAVE_BY_LOSER, TICK };
-    for (Next next : {END_OVER, LEAVE_BY_LOSER, TICK}) {
+    enum Next { OTHER_FRAME, LEAVE_BY_LOSER, TICK };
+    for (Next next : {OTHER_FRAME, LEAVE_BY_LOSER, TICK}) {
         SCOPED_TRACE(next);
         Pair p = pair();
         ASSERT_TRUE(online->set_game(p.names[0], last.game));
         int mover = p.of(last.game.turn);
-        uint64_t ended = online->receive_shared(
-            p.ids[mover], move_frame(last.move.col, last.move.up, last.game.moves_played()));
-        ASSERT_NE(ended, 0u);
+        online->receive_shared(p.ids[mover],
+                               move_frame(last.move.col, last.move.up, last.game.moves_played()));
         // Played and relayed, not yet over.
         EXPECT_EQ(p.links[1 - mover]->count("move"), 1);
         EXPECT_EQ(p.links[1 - mover]->count("over"), 0);
@@ -133,10 +134,12 @@ TEST_F(SharedFramesTest, AMoveThatEndsTheMatchIsClosedByTheRulesWhoeverComesNext
         after.apply(last.move.col, last.move.up);
         ASSERT_TRUE(after.over);
         // A move of the other side in between is refused.
-        EXPECT_EQ(
-            online->receive_shared(p.ids[1 - mover], move_frame(0, true, after.moves_played())),
-            0u);
-        if (next == END_OVER) online->end_over(ended);
+        online->receive_shared(p.ids[1 - mover], move_frame(0, true, after.moves_played()));
+        EXPECT_EQ(KvJson::get_text(p.links[1 - mover]->last("error"), "code"), "bad_move");
+        if (next == OTHER_FRAME) { // somebody else's hello
+            std::shared_ptr<FakeLink> other;
+            join(other);
+        }
         if (next == LEAVE_BY_LOSER) {
             int loser = after.winner == KvGame::DRAW ? 0 : p.of(1 - after.winner);
             online->receive(p.ids[loser], R"({"t":"leave"})");
@@ -148,7 +151,7 @@ TEST_F(SharedFramesTest, AMoveThatEndsTheMatchIsClosedByTheRulesWhoeverComesNext
             EXPECT_EQ(KvJson::get_text(over, "reason"), "rules");
             EXPECT_EQ(KvJson::get_int(over, "winner", -5), after.winner);
         }
-        online->end_over(ended); // too late: nothing more
+        online->tick(); // nothing more
         EXPECT_EQ(p.links[0]->count("over"), 1);
     }
 }
@@ -194,15 +197,10 @@ TEST_F(SharedFramesTest, MatchesOnSeveralThreadsPlayWhileHellosAndTicksComeAlone
                 for (int step = 0; step < 2000 && !g.over; ++step) {
                     std::vector<HistoryEntry> moves = g.legal_moves();
                     HistoryEntry pick = moves[rng.below(static_cast<int64_t>(moves.size()))];
-                    uint64_t ended = 0;
                     {
                         ServiceLock lock(mutex, ServiceLock::SHARED);
-                        ended = online->receive_shared(
-                            p.ids[p.of(g.turn)], move_frame(pick.col, pick.up, g.moves_played()));
-                    }
-                    if (ended) {
-                        ServiceLock lock(mutex);
-                        online->end_over(ended);
+                        online->receive_shared(p.ids[p.of(g.turn)],
+                                               move_frame(pick.col, pick.up, g.moves_played()));
                     }
                     g.apply(pick.col, pick.up);
                     while (!g.over && g.legal_columns().empty()) g.pass_turn();
@@ -218,6 +216,7 @@ TEST_F(SharedFramesTest, MatchesOnSeveralThreadsPlayWhileHellosAndTicksComeAlone
         online->tick();
     }
     for (auto& th : players) th.join();
+    online->tick();
     for (const Pair& p : pairs)
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(p.links[i]->count("over"), 1);
@@ -225,4 +224,24 @@ TEST_F(SharedFramesTest, MatchesOnSeveralThreadsPlayWhileHellosAndTicksComeAlone
             EXPECT_EQ(p.links[i]->count("error"), 0);
         }
     EXPECT_EQ(online->in_game(), 0);
+}
+
+TEST_F(SharedFramesTest, AQueueRequestIsPairedByTheNextCallTakenAloneAndACancelStillCounts) {
+    enum Then { TICK, CANCEL_BETWEEN };
+    for (Then then : {TICK, CANCEL_BETWEEN}) {
+        SCOPED_TRACE(then);
+        std::shared_ptr<FakeLink> a, b;
+        uint64_t ia = join(a), ib = join(b);
+        online->receive_shared(ia, KvJson::parse(R"({"t":"queue"})"));
+        EXPECT_EQ(a->count("waiting"), 1);
+        // a's request waits in the inbox; his cancel, taken alone, comes after it.
+        if (then == CANCEL_BETWEEN) online->receive(ia, R"({"t":"cancel"})");
+        online->receive_shared(ib, KvJson::parse(R"({"t":"queue"})"));
+        EXPECT_EQ(b->count("match"), 0); // not yet
+        online->tick();
+        EXPECT_EQ(a->count("match"), then == TICK ? 1 : 0);
+        EXPECT_EQ(b->count("match"), then == TICK ? 1 : 0);
+        EXPECT_EQ(KvJson::get_int(online->state(), "queued"), then == TICK ? 0 : 1);
+        online->receive(ib, R"({"t":"cancel"})");
+    }
 }
