@@ -36,6 +36,11 @@ void ServerMatchService::connect(uint64_t id, std::shared_ptr<ServerLink> link) 
     _conns[id] = Conn{std::move(link), "", "", false};
 }
 
+void ServerMatchService::connect_shared(uint64_t id, std::shared_ptr<ServerLink> link) {
+    std::lock_guard<std::mutex> inbox(_inbox_mutex);
+    _connected.emplace_back(id, std::move(link));
+}
+
 uint64_t ServerMatchService::connect(std::shared_ptr<ServerLink> link) {
     uint64_t id = reserve_id();
     connect(id, std::move(link));
@@ -160,14 +165,17 @@ void ServerMatchService::receive_shared(uint64_t conn, const Json& msg) {
 }
 
 void ServerMatchService::_settle() {
+    std::vector<std::pair<uint64_t, std::shared_ptr<ServerLink>>> connected;
     std::vector<std::pair<uint64_t, std::string>> arrivals;
     std::vector<uint64_t> finished;
     {
         std::lock_guard<std::mutex> inbox(_inbox_mutex);
-        if (_arrivals.empty() && _finished.empty()) return;
+        if (_connected.empty() && _arrivals.empty() && _finished.empty()) return;
+        connected.swap(_connected);
         arrivals.swap(_arrivals);
         finished.swap(_finished);
     }
+    for (auto& [id, link] : connected) connect(id, std::move(link));
     for (uint64_t id : finished) _end_over(id);
     for (const auto& [conn, key] : arrivals) {
         // Still that connection's player, and between matches.

@@ -46,6 +46,9 @@ class ServerMatchService {
     uint64_t reserve_id() { return _next_conn.fetch_add(1); }
     // A new connection under a reserved id.
     void connect(uint64_t id, std::shared_ptr<ServerLink> link);
+    // The same under the lock held shared: it waits in the inbox, and counts from the next
+    // call taken alone (its hello at the latest).
+    void connect_shared(uint64_t id, std::shared_ptr<ServerLink> link);
     // A new connection; returns its id.
     uint64_t connect(std::shared_ptr<ServerLink> link);
     // One text frame from a connection; junk and frames nested too deep are ignored.
@@ -174,8 +177,10 @@ class ServerMatchService {
     size_t _stats_next = 0;
     std::string _stats_text;
     std::vector<uint64_t> _due; // the tick's matches with something due
-    // The inbox of the shared frames: queue requests (connection, player) and matches ended.
+    // The inbox of the shared calls: new connections, queue requests (connection, player)
+    // and matches ended.
     std::mutex _inbox_mutex;
+    std::vector<std::pair<uint64_t, std::shared_ptr<ServerLink>>> _connected;
     std::vector<std::pair<uint64_t, std::string>> _arrivals;
     std::vector<uint64_t> _finished;
 };

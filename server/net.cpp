@@ -161,8 +161,8 @@ class WsSession : public ServerLink, public std::enable_shared_from_this<WsSessi
             ServerNet::Impl& net = *self->_slot->net;
             self->_id = net.online.reserve_id();
             {
-                ServiceLock lock(net.service);
-                net.online.connect(self->_id, self);
+                ServiceLock lock(net.service, ServiceLock::SHARED);
+                net.online.connect_shared(self->_id, self);
             }
             self->_read();
         });

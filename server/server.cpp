@@ -16,7 +16,7 @@
 #include "server/test_control.h"
 
 namespace {
-constexpr auto TICK = std::chrono::milliseconds(50);
+constexpr auto TICK = std::chrono::milliseconds(10);
 
 int thread_count(int wanted) {
     if (wanted > 0) return wanted;

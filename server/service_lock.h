@@ -4,7 +4,7 @@
 // the tick, the test control) holds a ServiceLock on the service's
 // ServiceMutex. Most calls hold it alone; the frames that only read the
 // service's tables and touch one match or the service's inbox (a move, a
-// ping, a queue request) hold it shared, so the I/O threads play their
+// ping, a queue request, a new connection) hold it shared, so the I/O threads play their
 // matches side by side. What the service asks of
 // the connections meanwhile (sends, closes, cuts) is kept with `after` and
 // done once the lock is released, so no socket write and no wake-up of

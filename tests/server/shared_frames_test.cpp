@@ -1,8 +1,8 @@
 // Frames played under the shared lock, on the online service itself with
 // in-memory links: a move that ends its match, and a queue request, are
 // finished by whatever next holds the lock alone (a frame, a leave, the
-// tick); matches on several threads play side by side while hellos and
-// ticks come in alone; the counts reach every connection even when a tick
+// tick); matches on several threads play side by side while newcomers,
+// hellos and ticks come in; the counts reach every connection even when a tick
 // sends only some of them.
 #include <gtest/gtest.h>
 
@@ -208,13 +208,20 @@ TEST_F(SharedFramesTest, MatchesOnSeveralThreadsPlayWhileHellosAndTicksComeAlone
             }
             done += 1;
         });
+    // Newcomers connect under the shared lock, as the network does, then say hello alone.
     std::vector<std::shared_ptr<FakeLink>> late;
     while (done.load() < THREADS) {
+        late.push_back(std::make_shared<FakeLink>());
+        uint64_t id = online->reserve_id();
+        {
+            ServiceLock lock(mutex, ServiceLock::SHARED);
+            online->connect_shared(id, late.back());
+        }
         ServiceLock lock(mutex);
-        late.emplace_back();
-        join(late.back());
+        online->receive(id, HELLO);
         online->tick();
     }
+    for (const auto& l : late) EXPECT_EQ(l->count("welcome"), 1);
     for (auto& th : players) th.join();
     online->tick();
     for (const Pair& p : pairs)
