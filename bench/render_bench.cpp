@@ -137,14 +137,23 @@ void BM_SceneUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneUnchangedFrame)->Unit(benchmark::kMillisecond);
 
-void BM_RenderScreen1080p(benchmark::State& state) {
+// A headless GL context, a renderer and a full HD target, or the bench skipped.
+struct Gl {
     GpuContext gpu;
     Renderer renderer;
     RenderTarget target;
-    if (!gpu.create_headless(64, 64) || !renderer.init() || !target.create(W, H)) {
+    bool open(benchmark::State& state) {
+        if (gpu.create_headless(64, 64) && renderer.init() && target.create(W, H)) return true;
         state.SkipWithError("no headless GL context");
-        return;
+        return false;
     }
+};
+
+void BM_RenderScreen1080p(benchmark::State& state) {
+    Gl gl;
+    if (!gl.open(state)) return;
+    Renderer& renderer = gl.renderer;
+    RenderTarget& target = gl.target;
     const Canvas& c = screen();
     DrawList list;
     Tessellator tess;
@@ -168,13 +177,10 @@ BENCHMARK(BM_RenderScreen1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // anti-aliased rectangles (10 triangles each), and n calls of one rectangle each. The
 // rasterisation itself runs on the driver's threads and is waited for outside the timing.
 void submit(benchmark::State& state, const Canvas& c) {
-    GpuContext gpu;
-    Renderer renderer;
-    RenderTarget target;
-    if (!gpu.create_headless(64, 64) || !renderer.init() || !target.create(W, H)) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
+    Gl gl;
+    if (!gl.open(state)) return;
+    Renderer& renderer = gl.renderer;
+    RenderTarget& target = gl.target;
     DrawList list;
     Tessellator tess;
     c.render(tess, Transform2D(), list);

@@ -9,16 +9,14 @@
 #include "server/log.h"
 #include "server/match_service.h"
 #include "tests/server/fake_link.h"
+#include "tests/server/memory_service.h"
 
 namespace {
 
-class AutoPassTest : public ::testing::Test {
+class AutoPassTest : public MemoryServiceTest {
   protected:
     void SetUp() override {
-        ServerLog::set_quiet(true);
-        ASSERT_TRUE(store.open(":memory:"));
-        clock.freeze();
-        online = std::make_unique<ServerMatchService>(config, store, clock);
+        MemoryServiceTest::SetUp();
         for (int i = 0; i < 2; ++i) {
             links[i] = std::make_shared<FakeLink>();
             ids[i] = online->connect(links[i]);
@@ -51,10 +49,6 @@ class AutoPassTest : public ::testing::Test {
         return g;
     }
 
-    ServerConfig config;
-    ServerStore store;
-    ServerClock clock;
-    std::unique_ptr<ServerMatchService> online;
     std::shared_ptr<FakeLink> links[2];
     uint64_t ids[2] = {0, 0};
     std::string names[2];

@@ -9,17 +9,12 @@
 #include "server/log.h"
 #include "server/match_service.h"
 #include "tests/server/fake_link.h"
+#include "tests/server/memory_service.h"
 
 namespace {
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public MemoryServiceTest {
   protected:
-    void SetUp() override {
-        ServerLog::set_quiet(true);
-        ASSERT_TRUE(store.open(":memory:"));
-        clock.freeze();
-        online = std::make_unique<ServerMatchService>(config, store, clock);
-    }
     uint64_t open(std::shared_ptr<FakeLink>& link) {
         link = std::make_shared<FakeLink>();
         return online->connect(link);
@@ -38,11 +33,6 @@ class ConnectionTest : public ::testing::Test {
     static std::string hello(int v, const std::string& token) {
         return KvJson::dump(Json{{"t", "hello"}, {"v", v}, {"token", token}, {"account", ""}});
     }
-
-    ServerConfig config;
-    ServerStore store;
-    ServerClock clock;
-    std::unique_ptr<ServerMatchService> online;
 };
 
 } // namespace

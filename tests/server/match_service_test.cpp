@@ -3,6 +3,7 @@
 #include <set>
 
 #include "server/match_service.h"
+#include "tests/server/last_move.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -13,33 +14,6 @@ std::string t_of(const Json& m) {
 
 KvGame game_of(const Json& match) {
     return KvGame::replay(KvJson::get_int(match, "seed"), "online", KvJson::get(match, "history"));
-}
-
-struct PassSpot {
-    int64_t seed = 0;
-    Json history = Json::array();
-    HistoryEntry move;
-};
-
-// A seed and a history after which the given move ends the match by the rules.
-PassSpot find_last_move() {
-    KvPrng rng = KvPrng::make(11);
-    for (int64_t seed = 1; seed < 100; ++seed) {
-        KvGame g = KvGame::new_game(seed, "online");
-        while (!g.over && g.legal_columns().empty()) g.pass_turn();
-        for (int step = 0; step < 400 && !g.over; ++step) {
-            std::vector<HistoryEntry> moves = g.legal_moves();
-            for (const HistoryEntry& m : moves) {
-                KvGame h = g.copy();
-                h.apply(m.col, m.up);
-                if (h.over) return {seed, g.history_json(), m};
-            }
-            HistoryEntry pick = moves[rng.below(static_cast<int64_t>(moves.size()))];
-            g.apply(pick.col, pick.up);
-            while (!g.over && g.legal_columns().empty()) g.pass_turn();
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -337,7 +311,7 @@ TEST_F(ServerTest, AResyncHelloSendsTheWholeMatchAgain) {
 }
 
 TEST_F(ServerTest, TheLastMoveEndsTheMatchByTheRules) {
-    PassSpot spot = find_last_move();
+    LastMove spot = find_last_move();
     ASSERT_GT(spot.seed, 0);
     Pair p = pair();
     control("match", {{"name", p.a.name()}, {"seed", spot.seed}, {"history", spot.history}});

@@ -16,51 +16,19 @@
 #include "server/match_service.h"
 #include "server/service_lock.h"
 #include "tests/server/fake_link.h"
+#include "tests/server/last_move.h"
+#include "tests/server/memory_service.h"
 
 namespace {
 
 constexpr const char* HELLO = R"({"t":"hello","v":2,"token":"","account":""})";
 
-// A seed and a history after which `move` ends the match by the rules.
-struct LastMove {
-    KvGame game;
-    HistoryEntry move;
-    bool found = false;
-};
-
-LastMove find_last_move() {
-    KvPrng rng = KvPrng::make(11);
-    for (int64_t seed = 1; seed < 100; ++seed) {
-        KvGame g = KvGame::new_game(seed, "online");
-        while (!g.over && g.legal_columns().empty()) g.pass_turn();
-        for (int step = 0; step < 400 && !g.over; ++step) {
-            std::vector<HistoryEntry> moves = g.legal_moves();
-            for (const HistoryEntry& m : moves) {
-                KvGame h = g.copy();
-                h.apply(m.col, m.up);
-                if (h.over) return {g.copy(), m, true};
-            }
-            HistoryEntry pick = moves[rng.below(static_cast<int64_t>(moves.size()))];
-            g.apply(pick.col, pick.up);
-            while (!g.over && g.legal_columns().empty()) g.pass_turn();
-        }
-    }
-    return {};
-}
-
 Json move_frame(int col, bool up, int n) {
     return Json{{"t", "move"}, {"col", col}, {"up", up}, {"n", n}};
 }
 
-class SharedFramesTest : public ::testing::Test {
+class SharedFramesTest : public MemoryServiceTest {
   protected:
-    void SetUp() override {
-        ServerLog::set_quiet(true);
-        ASSERT_TRUE(store.open(":memory:"));
-        clock.freeze();
-        online = std::make_unique<ServerMatchService>(config, store, clock);
-    }
-
     struct Pair {
         std::shared_ptr<FakeLink> links[2];
         uint64_t ids[2] = {0, 0};
@@ -87,11 +55,6 @@ class SharedFramesTest : public ::testing::Test {
         p.first_team = static_cast<int>(KvJson::get_int(p.links[0]->last("match"), "you"));
         return p;
     }
-
-    ServerConfig config;
-    ServerStore store;
-    ServerClock clock;
-    std::unique_ptr<ServerMatchService> online;
 };
 
 } // namespace
@@ -118,7 +81,7 @@ TEST(SharedFramesKinds, OnlyMovesAndPingsShareTheLock) {
 
 TEST_F(SharedFramesTest, AMoveThatEndsTheMatchIsClosedByTheRulesWhoeverComesNext) {
     LastMove last = find_last_move();
-    ASSERT_TRUE(last.found);
+    ASSERT_GT(last.seed, 0);
     enum Next { OTHER_FRAME, LEAVE_BY_LOSER, TICK };
     for (Next next : {OTHER_FRAME, LEAVE_BY_LOSER, TICK}) {
         SCOPED_TRACE(next);
