@@ -73,7 +73,9 @@ TEST_F(CollectionTest, ReadingATable) {
             KvLog::Capture log;
             std::optional<Json> got = w.read(w.arg, "KvTable");
             EXPECT_EQ(got.has_value(), c.fault == nullptr) << where;
-            if (got) EXPECT_EQ(*got, c.want) << where;
+            if (got) {
+                EXPECT_EQ(*got, c.want) << where;
+            }
             if (c.fault)
                 EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("KvTable: ") + c.fault +
                                                                 " " + w.shown})
