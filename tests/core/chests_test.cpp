@@ -109,8 +109,9 @@ TEST(KvChests, CatalogueDrawNeverOffersTheStarterItem) {
             if (d.rarity != "commun") continue;
             ++commons;
             EXPECT_NE(d.item, KvCosmetics::OWNED_BY_ALL) << c.what << ", seed " << seed;
-            if (!c.owned.empty())
+            if (!c.owned.empty()) {
                 EXPECT_EQ(d, (ChestDraw{"", "commun", false, 10})) << c.what << ", seed " << seed;
+            }
         }
         EXPECT_GT(commons, 100) << "the seeds reach the common rarity";
     }
