@@ -1,5 +1,8 @@
 #include "platform/draw/draw_list.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 uint64_t g_serial = 0;
 } // namespace
@@ -79,4 +82,82 @@ void DrawList::append(const DrawList& part) {
         _batches.back().count += b.count;
     }
     _state_changed = true;
+}
+
+void DrawList::merge(MergedBatches& out) const {
+    out.indices.resize(_indices.size());
+    out.batches.clear();
+    out.boxes.clear();
+    out.group.clear();
+    out.range.clear();
+    for (const DrawBatch& b : _batches) {
+        if (b.count == 0) {
+            out.group.push_back(UINT32_MAX);
+            continue;
+        }
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        uint32_t lo = UINT32_MAX, hi = 0;
+        const uint32_t* idx = _indices.data() + b.first;
+        for (uint32_t k = 0; k < b.count; ++k) {
+            lo = std::min(lo, idx[k]);
+            hi = std::max(hi, idx[k]);
+            const DrawVertex& v = _vertices[idx[k]];
+            x0 = std::min(x0, v.x);
+            y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x);
+            y1 = std::max(y1, v.y);
+        }
+        // A pixel's margin, so boxes that only touch count as meeting.
+        x0 -= 1.0f;
+        y0 -= 1.0f;
+        x1 += 1.0f;
+        y1 += 1.0f;
+        // Back through the batches made so far: the first of the same state takes this one,
+        // unless one drawn after it meets this one's box (or the box is no number).
+        size_t target = SIZE_MAX;
+        const bool finite = x0 <= x1 && y0 <= y1;
+        for (size_t g = out.batches.size(); finite && g-- > 0;) {
+            if (out.batches[g].state == b.state) {
+                target = g;
+                break;
+            }
+            const float* o = out.boxes.data() + 4 * g;
+            if (!(x1 < o[0] || o[2] < x0 || y1 < o[1] || o[3] < y0)) break;
+        }
+        if (target == SIZE_MAX) {
+            target = out.batches.size();
+            out.batches.push_back({b.state, 0, 0});
+            out.boxes.insert(out.boxes.end(), {x0, y0, x1, y1});
+            out.range.insert(out.range.end(), {lo, hi});
+        } else {
+            out.range[2 * target] = std::min(out.range[2 * target], lo);
+            out.range[2 * target + 1] = std::max(out.range[2 * target + 1], hi);
+            float* o = out.boxes.data() + 4 * target;
+            o[0] = std::min(o[0], x0);
+            o[1] = std::min(o[1], y0);
+            o[2] = std::max(o[2], x1);
+            o[3] = std::max(o[3], y1);
+        }
+        out.batches[target].count += b.count;
+        out.group.push_back(uint32_t(target));
+    }
+    // Each batch's indices start where the previous batch's end; list batches are copied in
+    // their order, each to its batch's cursor.
+    const size_t cursors = out.group.size();
+    uint32_t at = 0;
+    for (DrawBatch& m : out.batches) {
+        m.first = at;
+        out.group.push_back(at);
+        at += m.count;
+    }
+    out.indices.resize(at);
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        const uint32_t g = out.group[i];
+        if (g == UINT32_MAX) continue;
+        const DrawBatch& b = _batches[i];
+        uint32_t& cursor = out.group[cursors + g];
+        std::memcpy(out.indices.data() + cursor, _indices.data() + b.first,
+                    b.count * sizeof(uint32_t));
+        cursor += b.count;
+    }
 }

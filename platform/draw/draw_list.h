@@ -42,6 +42,16 @@ struct DrawBatch {
     uint32_t count = 0; // number of indices
 };
 
+// A list's batches regrouped for fewer draw calls (DrawList::merge). Kept between frames, so
+// regrouping a list of the same size allocates nothing.
+struct MergedBatches {
+    std::vector<uint32_t> indices;  // the list's indices, in drawing order
+    std::vector<DrawBatch> batches; // ranges of `indices`
+    std::vector<float> boxes;       // per batch: x0, y0, x1, y1 in target pixels
+    std::vector<uint32_t> group;    // per list batch its batch, then each batch's fill cursor
+    std::vector<uint32_t> range;    // per batch: its lowest and highest vertex
+};
+
 class DrawList {
   public:
     void clear();
@@ -65,6 +75,11 @@ class DrawList {
     void triangle(uint32_t a, uint32_t b, uint32_t c);
     // Appends the triangles of another list, batches joined where their states allow.
     void append(const DrawList& part);
+
+    // The same picture in fewer batches: a batch joins the last earlier one of its state when
+    // no batch drawn between them comes near its bounds, as the order of triangles only
+    // matters where they share pixels.
+    void merge(MergedBatches& out) const;
 
     const std::vector<DrawVertex>& vertices() const { return _vertices; }
     std::vector<DrawVertex>& vertices() { return _vertices; }

@@ -273,15 +273,16 @@ void Renderer::draw(const DrawList& list) {
                       list.vertices().size() == _sent_vertices &&
                       list.indices().size() == _sent_indices;
     if (!sent) {
+        list.merge(_merged);
         const size_t vbytes = list.vertices().size() * sizeof(DrawVertex);
-        const size_t ibytes = list.indices().size() * sizeof(uint32_t);
+        const size_t ibytes = _merged.indices.size() * sizeof(uint32_t);
         // Orphan the buffers each list so the driver never waits for the last frame.
         if (vbytes > _vbo_capacity) _vbo_capacity = vbytes * 2;
         if (ibytes > _ebo_capacity) _ebo_capacity = ibytes * 2;
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vbo_capacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices().data());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_ebo_capacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), list.indices().data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), _merged.indices.data());
         _sent_serial = list.serial();
         _sent_vertices = list.vertices().size();
         _sent_indices = list.indices().size();
@@ -292,7 +293,8 @@ void Renderer::draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
 
     int current = -1;
-    for (const DrawBatch& b : list.batches()) {
+    for (size_t bi = 0; bi < _merged.batches.size(); ++bi) {
+        const DrawBatch& b = _merged.batches[bi];
         if (b.count == 0) continue;
         const int prog = b.state.mask ? 1 : 0;
         if (prog != current) {
@@ -321,8 +323,9 @@ void Renderer::draw(const DrawList& list) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
+        glDrawRangeElements(GL_TRIANGLES, _merged.range[2 * bi], _merged.range[2 * bi + 1],
+                            GLsizei(b.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
         ++_draw_calls;
     }
     glBindVertexArray(0);

@@ -1,10 +1,10 @@
 // Renderer: draws DrawLists with OpenGL 3.3 core (or OpenGL ES 3.0).
 //
-// One dynamic vertex buffer and index buffer hold the triangles of a list; each
-// batch of the list is one draw call with its texture, clip (scissor) and, for
-// the rounded-corner mask, the mask program. Colours are blended premultiplied,
-// so render targets hold correct edges for later use as textures. `screenshot`
-// reads the current target back into an Image. Needs a current GpuContext.
+// One dynamic vertex buffer and index buffer hold the triangles of a list; its
+// batches, joined where their order does not show (DrawList::merge), are each one draw call with
+// its texture, clip (scissor) and, for the rounded-corner mask, the mask program. Colours are
+// blended premultiplied, so render targets hold correct edges for later use as textures.
+// `screenshot` reads the current target back into an Image. Needs a current GpuContext.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +71,8 @@ class Renderer {
     size_t _sent_vertices = 0;
     size_t _sent_indices = 0;
     size_t _ebo_capacity = 0;
+    // The sent list's batches, joined where the picture allows (DrawList::merge).
+    MergedBatches _merged;
     int _generation = 0;
 
     unsigned _fbo = 0;

@@ -226,6 +226,42 @@ TEST_F(RenderTest, ShapesAndTextShareDrawCalls) {
     EXPECT_LE(last_draw_calls, 2);
 }
 
+TEST_F(RenderTest, BatchesJoinOnlyWhereTheOrderDoesNotShow) {
+    // Red, then blue, then red again: the second red joins the first only when it stays
+    // clear of the blue, and the picture is the one drawn in order.
+    Image one(1, 1);
+    one.set_pixel(0, 0, Color(1, 0, 0, 1));
+    const auto red = Texture::from_image(one, true, false);
+    one.set_pixel(0, 0, Color(0, 0, 1, 1));
+    const auto blue = Texture::from_image(one, true, false);
+    struct Case {
+        const char* name;
+        Rect2 second_red;
+        int calls;
+        Color at_12_4; // where the blue and a far-off second red meet
+    };
+    const Case cases[] = {
+        {"apart", Rect2(40, 0, 8, 8), 2, Color(0, 0, 1, 1)},
+        {"over the blue", Rect2(10, 0, 8, 8), 3, Color(1, 0, 0, 1)},
+        {"touching the blue", Rect2(16, 0, 8, 8), 3, Color(0, 0, 1, 1)},
+    };
+    for (const Case& k : cases) {
+        Canvas c;
+        c.texture_rect(red, Rect2(0, 0, 8, 8));
+        c.texture_rect(blue, Rect2(8, 0, 8, 8));
+        c.texture_rect(red, k.second_red);
+        const Image img =
+            render(c, 48, 8, Color::transparent(), Transform2D(), TextureFilter::NEAREST);
+        EXPECT_EQ(last_draw_calls, k.calls) << k.name;
+        const Color p = img.get_pixel(12, 4);
+        EXPECT_NEAR(p.r, k.at_12_4.r, 0.01f) << k.name;
+        EXPECT_NEAR(p.b, k.at_12_4.b, 0.01f) << k.name;
+        EXPECT_NEAR(img.get_pixel(4, 4).r, 1.0f, 0.01f) << k.name;
+        const Vec2 mid = k.second_red.center();
+        EXPECT_NEAR(img.get_pixel(int(mid.x) + 2, int(mid.y)).r, 1.0f, 0.01f) << k.name;
+    }
+}
+
 TEST_F(RenderTest, GlyphsAddedAfterTheFirstUploadAppear) {
     // The second frame adds glyphs to a page already on the GPU: only their rows are sent.
     auto ink_in = [](const Image& img, int x0, int x1) {
