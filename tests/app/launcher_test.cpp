@@ -14,6 +14,7 @@
 #include "services/screens.h"
 #include "services/session.h"
 #include "services/t.h"
+#include "tests/support/fresh_save.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class LauncherTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         Save::set_tutorial_done(true);
         Launcher::install();
     }

@@ -32,6 +32,7 @@
 #include "services/save.h"
 #include "services/screens.h"
 #include "services/session.h"
+#include "tests/support/fresh_save.h"
 #include "ui/sheet.h"
 
 namespace {
@@ -40,10 +41,7 @@ class PlayMatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         Save::set_tutorial_done(true);
         Save::set_flag("fast", true);
         Launcher::install();

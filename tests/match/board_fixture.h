@@ -26,15 +26,13 @@
 #include "services/save.h"
 #include "services/session.h"
 #include "services/sfx.h"
+#include "tests/support/fresh_save.h"
 
 class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         screen = app->open_screen(std::make_unique<Node>("Screen"));
         auto g = std::make_unique<Game>();
         game = g.get();

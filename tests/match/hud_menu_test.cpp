@@ -23,6 +23,7 @@
 #include "services/screens.h"
 #include "services/session.h"
 #include "services/sfx.h"
+#include "tests/support/fresh_save.h"
 #include "ui/handle_row.h"
 #include "ui/sheet.h"
 
@@ -32,10 +33,7 @@ class HudMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         Screens::set_factory(Screens::HOME, [this] {
             arrivals.push_back("home");
             return std::make_unique<Node>("Home");

@@ -18,15 +18,13 @@
 #include "services/save.h"
 #include "services/session.h"
 #include "services/t.h"
+#include "tests/support/fresh_save.h"
 
 class IntroTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         T::use("fr");
         auto s = std::make_unique<Control>("Screen");
         s->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);

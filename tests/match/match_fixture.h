@@ -25,15 +25,13 @@
 #include "platform/testing/test_app.h"
 #include "services/save.h"
 #include "services/session.h"
+#include "tests/support/fresh_save.h"
 
 class MatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         screen = app->open_screen(std::make_unique<Node>("Screen"));
         game = add_game();
     }

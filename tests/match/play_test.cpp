@@ -23,6 +23,7 @@
 #include "services/screens.h"
 #include "services/session.h"
 #include "services/sfx.h"
+#include "tests/support/fresh_save.h"
 #include "ui/sheet.h"
 
 namespace {
@@ -31,10 +32,7 @@ class PlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TestApp>();
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         Screens::set_factory(Screens::HOME, [] { return std::make_unique<Node>("Home"); });
         Screens::set_factory(Screens::PLAY, [] { return std::make_unique<Play>(); });
     }

@@ -25,6 +25,7 @@
 #include "services/save.h"
 #include "services/session.h"
 #include "services/sfx.h"
+#include "tests/support/fresh_save.h"
 
 class RunPauseTest : public ::testing::Test {
   protected:
@@ -41,10 +42,7 @@ class RunPauseTest : public ::testing::Test {
     void make_app(Vec2 window) {
         app.reset();
         app = std::make_unique<TestApp>(1.0 / 60.0, window);
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         Save::set_tutorial_done(true);
         const std::string dir = app->user_dir() + "/sfx";
         std::filesystem::create_directories(dir);

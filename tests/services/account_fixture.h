@@ -22,6 +22,7 @@
 #include "services/save.h"
 #include "services/session.h"
 #include "services/store_build.h"
+#include "tests/support/fresh_save.h"
 #include "tests/support/server_process.h"
 
 class AccountTest : public ::testing::Test {
@@ -33,10 +34,7 @@ class AccountTest : public ::testing::Test {
         app = std::make_unique<TestApp>();
         app->os().debug = true;
         StoreBuild::set_os(&app->os());
-        Save::set_files(nullptr);
-        Save::set_clock(nullptr);
-        Save::set_folder(app->user_dir());
-        Session::reset();
+        use_fresh_save(*app);
         RankStanding::forget();
         RunProgress::forget();
         Boot::reset_mounted();
